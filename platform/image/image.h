@@ -1,0 +1,51 @@
+#pragma once
+// A picture in memory: 32-bit premultiplied-free ARGB pixels, shared on copy.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavlo {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class Image {
+public:
+    Image() = default;
+    // A transparent picture of the given size.
+    Image(int width, int height);
+
+    bool isNull() const { return !impl_; }
+    int width() const;
+    int height() const;
+    // 0xAARRGGBB, not premultiplied; 0 outside the picture.
+    std::uint32_t pixel(int x, int y) const;
+    void fill(std::uint32_t argb);
+
+    struct Impl;
+    const std::shared_ptr<Impl>& impl() const { return impl_; }
+    explicit Image(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+// Codecs. Decoding never throws: a file or byte run that is no picture gives nothing.
+std::optional<Image> decodeImage(const Bytes& bytes);
+std::optional<Image> decodeImageFile(const std::string& path);
+Bytes encodePng(const Image& image);
+// quality 0..100
+Bytes encodeJpeg(const Image& image, int quality);
+
+std::string base64Encode(const Bytes& bytes);
+// Characters outside the alphabet are skipped; padding is optional.
+Bytes base64Decode(const std::string& text);
+
+// Decodes on a background worker; `done` runs on the UI thread with the picture,
+// or with nothing when the file is missing or is no picture.
+void decodeImageFileAsync(const std::string& path, std::function<void(std::optional<Image>)> done);
+void decodeImageAsync(Bytes bytes, std::function<void(std::optional<Image>)> done);
+
+}  // namespace tavlo

@@ -1,0 +1,152 @@
+#include "platform/loop/loop.h"
+
+#include <cmath>
+#include <vector>
+
+namespace tavlo {
+
+namespace {
+Loop* g_current = nullptr;
+}
+
+Loop::Loop() { g_current = this; }
+
+Loop::~Loop() {
+    if (g_current == this) g_current = nullptr;
+}
+
+Loop& Loop::current() { return *g_current; }
+
+void Loop::post(Task task) {
+    {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(std::move(task));
+    }
+    changed_.notify_all();
+    wake();
+}
+
+void Loop::runPosted() {
+    for (;;) {
+        Task task;
+        {
+            std::lock_guard lock(mutex_);
+            if (posted_.empty()) return;
+            task = std::move(posted_.front());
+            posted_.pop_front();
+        }
+        task();
+    }
+}
+
+std::uint64_t Loop::addFrameListener(FrameListener listener) {
+    auto id = nextListenerId_++;
+    frameListeners_.emplace(id, std::move(listener));
+    return id;
+}
+
+void Loop::removeFrameListener(std::uint64_t id) { frameListeners_.erase(id); }
+
+void Loop::setFrameRate(double fps) {
+    if (fps > 0) frameRate_ = fps;
+}
+
+void Loop::runFrame(double dt) {
+    now_ += dt;
+    // Listeners may add or remove listeners; walk by id so removal is safe.
+    std::vector<std::uint64_t> ids;
+    ids.reserve(frameListeners_.size());
+    for (auto& [id, _] : frameListeners_) ids.push_back(id);
+    for (auto id : ids) {
+        auto it = frameListeners_.find(id);
+        if (it == frameListeners_.end()) continue;
+        auto listener = it->second;  // a copy: the listener may remove itself
+        listener(dt);
+    }
+}
+
+int Loop::pendingJobs() const {
+    std::lock_guard lock(mutex_);
+    return pendingJobs_;
+}
+
+void Loop::jobStarted() {
+    std::lock_guard lock(mutex_);
+    ++pendingJobs_;
+}
+
+void Loop::jobFinished() {
+    {
+        std::lock_guard lock(mutex_);
+        --pendingJobs_;
+    }
+    changed_.notify_all();
+}
+
+void ManualLoop::advance(double seconds) {
+    runPosted();
+    if (seconds <= 0) return;
+    double frame = 1.0 / frameRate();
+    double total = carry_ + seconds;
+    int frames = std::max(1, static_cast<int>(std::floor(total / frame + 1e-9)));
+    carry_ = std::max(0.0, total - frames * frame);
+    for (int i = 0; i < frames; ++i) {
+        runFrame(frame);
+        runPosted();
+    }
+}
+
+void ManualLoop::drain() {
+    for (;;) {
+        runPosted();
+        std::unique_lock lock(mutex_);
+        if (posted_.empty() && pendingJobs_ == 0) return;
+        changed_.wait(lock, [this] { return !posted_.empty() || pendingJobs_ == 0; });
+    }
+}
+
+void ManualLoop::quit(int exitCode) {
+    quitRequested_ = true;
+    exitCode_ = exitCode;
+}
+
+Worker::Worker(Loop& loop) : loop_(loop), thread_([this] { threadMain(); }) {}
+
+Worker::~Worker() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void Worker::run(std::function<void()> work, std::function<void()> done) {
+    loop_.jobStarted();
+    {
+        std::lock_guard lock(mutex_);
+        queue_.emplace_back(std::move(work), std::move(done));
+    }
+    wake_.notify_all();
+}
+
+void Worker::threadMain() {
+    for (;;) {
+        std::pair<std::function<void()>, std::function<void()>> job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        if (job.first) job.first();
+        Loop& loop = loop_;
+        loop.post([&loop, done = std::move(job.second)] {
+            if (done) done();
+            loop.jobFinished();
+        });
+    }
+}
+
+}  // namespace tavlo

@@ -1,0 +1,121 @@
+#pragma once
+// The one UI thread: posted completions, the frame clock and background workers.
+//
+// Everything the system does runs in handlers on the UI thread. Slow work runs on
+// a Worker and posts its completion back here, in submission order per worker.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace tavlo {
+
+class Loop {
+public:
+    using Task = std::function<void()>;
+    using FrameListener = std::function<void(double dt)>;
+
+    Loop();
+    virtual ~Loop();
+    Loop(const Loop&) = delete;
+    Loop& operator=(const Loop&) = delete;
+
+    // The loop of this process; set by whichever loop was created last.
+    static Loop& current();
+
+    // Queues a task for the UI thread; safe from any thread.
+    void post(Task task);
+
+    // Frame callbacks, run once per frame in the order added. The returned id
+    // removes the listener; removal during a frame takes effect at once.
+    std::uint64_t addFrameListener(FrameListener listener);
+    void removeFrameListener(std::uint64_t id);
+
+    double frameRate() const { return frameRate_; }
+    virtual void setFrameRate(double fps);
+
+    // Seconds of frame time since the loop started.
+    double now() const { return now_; }
+
+    // Background work that has been started and whose completion has not run yet.
+    int pendingJobs() const;
+
+    // Asks the program to end with this code once the current handler returns.
+    virtual void quit(int exitCode) = 0;
+    bool quitRequested() const { return quitRequested_; }
+    int exitCode() const { return exitCode_; }
+
+    // Used by Worker.
+    void jobStarted();
+    void jobFinished();
+
+protected:
+    // Runs every posted task; tasks posted meanwhile run in the same call.
+    void runPosted();
+    // Advances the frame clock by dt and runs the frame listeners.
+    void runFrame(double dt);
+    // Tells the implementation that a task was posted (any thread).
+    virtual void wake() {}
+
+    bool quitRequested_ = false;
+    int exitCode_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    int pendingJobs_ = 0;
+    std::deque<Task> posted_;
+
+private:
+    double frameRate_ = 60;
+    double now_ = 0;
+    std::uint64_t nextListenerId_ = 1;
+    std::map<std::uint64_t, FrameListener> frameListeners_;
+};
+
+// The loop for tests: time moves only when a test advances it.
+class ManualLoop : public Loop {
+public:
+    // Runs posted tasks and as many whole frames as fit in `seconds`
+    // (at least one when seconds > 0); leftover time carries to the next call.
+    void advance(double seconds);
+    // Waits for all background work and runs its completions, with the tasks
+    // those post, until nothing is left.
+    void drain();
+    // Runs what is posted now, without waiting for workers.
+    void runPending() { runPosted(); }
+    void quit(int exitCode) override;
+
+private:
+    double carry_ = 0;
+};
+
+// A serial background queue: work runs on its own thread in submission order,
+// each completion is posted to the loop in the same order.
+class Worker {
+public:
+    explicit Worker(Loop& loop = Loop::current());
+    ~Worker();  // finishes queued work first
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    void run(std::function<void()> work, std::function<void()> done = {});
+
+private:
+    void threadMain();
+    Loop& loop_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::pair<std::function<void()>, std::function<void()>>> queue_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+// Creates the Qt event loop with its frame timer. Needs a QApplication.
+std::unique_ptr<Loop> makeQtLoop();
+// Runs the Qt loop until quit; returns the exit code.
+int runQtLoop(Loop& loop);
+
+}  // namespace tavlo

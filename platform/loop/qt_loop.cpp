@@ -1,0 +1,47 @@
+#include <QCoreApplication>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/loop/qt_loop_qobject.h"
+
+namespace tavlo {
+
+QtLoop::QtLoop() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &QtLoop::tick);
+    clock_.start();
+    setFrameRate(frameRate());
+}
+
+void QtLoop::setFrameRate(double fps) {
+    Loop::setFrameRate(fps);
+    timer_.start(std::max(1, static_cast<int>(std::lround(1000.0 / frameRate()))));
+}
+
+void QtLoop::wake() { QMetaObject::invokeMethod(this, "drainPosted", Qt::QueuedConnection); }
+
+void QtLoop::tick() {
+    qint64 t = clock_.nsecsElapsed();
+    // Real time between frames keeps tween durations true when a frame is late;
+    // a long stall (a debugger, a suspended laptop) counts as a few frames only.
+    double dt = (t - lastTick_) / 1e9;
+    lastTick_ = t;
+    dt = std::clamp(dt, 0.0, 4.0 / frameRate());
+    runPosted();
+    runFrame(dt);
+}
+
+void QtLoop::quit(int exitCode) {
+    quitRequested_ = true;
+    exitCode_ = exitCode;
+    QCoreApplication::exit(exitCode);
+}
+
+std::unique_ptr<Loop> makeQtLoop() { return std::make_unique<QtLoop>(); }
+
+int runQtLoop(Loop& loop) {
+    if (loop.quitRequested()) return loop.exitCode();
+    return QCoreApplication::exec();
+}
+
+}  // namespace tavlo
