@@ -1,0 +1,283 @@
+#include "platform/files/files.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QString>
+#include <algorithm>
+#include <memory>
+
+#include "platform/files/shared_worker_impl.h"
+
+namespace tavlo {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+std::string ss(const QString& s) { return s.toStdString(); }
+
+void setError(std::string* error, const std::string& message) {
+    if (error) *error = message;
+}
+
+// The override from the environment, else Qt's location; created when missing.
+std::string standardDirectory(const char* variable, QStandardPaths::StandardLocation location,
+                              const char* appFolder) {
+    QString path = qEnvironmentVariable(variable);
+    if (path.isEmpty()) {
+        path = QStandardPaths::writableLocation(location);
+        if (path.isEmpty()) path = QDir::homePath();
+        if (appFolder) path += QLatin1Char('/') + QLatin1String(appFolder);
+    }
+    path = QDir::cleanPath(QDir(path).absolutePath());
+    QDir().mkpath(path);
+    return ss(path);
+}
+
+Worker& fileWorker() { return sharedWorker("files"); }
+
+}  // namespace
+
+std::string documentsDirectory() {
+    return standardDirectory("TAVLO_DOCUMENTS_DIR", QStandardPaths::DocumentsLocation, nullptr);
+}
+
+std::string dataDirectory() {
+    // GenericDataLocation plus the app's name is what AppDataLocation gives for an
+    // app named so, whatever name the QApplication happens to carry.
+    return standardDirectory("TAVLO_DATA_DIR", QStandardPaths::GenericDataLocation, "Sports Tavlo");
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (name.empty()) return folder;
+    std::string a = folder;
+    while (a.size() > 1 && a.back() == '/') a.pop_back();
+    std::size_t start = 0;
+    while (start < name.size() && name[start] == '/') ++start;
+    if (a == "/") return a + name.substr(start);
+    return a + "/" + name.substr(start);
+}
+
+bool createFolder(const std::string& path) {
+    if (path.empty()) return false;
+    QDir().mkpath(qs(path));
+    return QFileInfo(qs(path)).isDir();
+}
+
+std::vector<FolderEntry> listFolder(const std::string& path) {
+    std::vector<FolderEntry> entries;
+    QDir dir(qs(path));
+    if (path.empty() || !dir.exists()) return entries;
+    const auto infos =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    entries.reserve(infos.size());
+    for (const QFileInfo& info : infos) entries.push_back({ss(info.fileName()), info.isDir()});
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+bool fileExists(const std::string& path) { return !path.empty() && QFileInfo::exists(qs(path)); }
+
+bool isFolder(const std::string& path) { return !path.empty() && QFileInfo(qs(path)).isDir(); }
+
+std::int64_t fileSize(const std::string& path) {
+    QFileInfo info(qs(path));
+    if (path.empty() || !info.isFile()) return -1;
+    return info.size();
+}
+
+bool removeFile(const std::string& path) {
+    QFileInfo info(qs(path));
+    if (info.isDir()) return false;
+    if (!info.exists() && !info.isSymLink()) return true;
+    return QFile::remove(qs(path));
+}
+
+std::string plainFileName(const std::string& typed) {
+    std::string out;
+    out.reserve(typed.size());
+    for (unsigned char c : typed) {
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) out += '_';
+        else out += static_cast<char>(c);
+    }
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    // Leading dots would hide the file; blanks around the name are never meant.
+    std::size_t start = 0;
+    while (start < out.size() && (out[start] == '.' || blank(out[start]))) ++start;
+    std::size_t end = out.size();
+    while (end > start && blank(out[end - 1])) --end;
+    out = out.substr(start, end - start);
+    // Room for an extension within the usual 255-byte limit; cut between characters.
+    constexpr std::size_t kMaxBytes = 200;
+    if (out.size() > kMaxBytes) {
+        std::size_t cut = kMaxBytes;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+        out.resize(cut);
+        while (!out.empty() && blank(out.back())) out.pop_back();
+    }
+    return out;
+}
+
+std::optional<Bytes> readBytesNow(const std::string& path, std::string* error) {
+    QFile file(qs(path));
+    if (QFileInfo(file).isDir()) {
+        setError(error, "Is a folder: " + path);
+        return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, ss(file.errorString()));
+        return std::nullopt;
+    }
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        setError(error, ss(file.errorString()));
+        return std::nullopt;
+    }
+    return Bytes(data.begin(), data.end());
+}
+
+namespace {
+
+// Writes through QSaveFile: a temporary file next to the target, renamed over
+// it only once everything is written and synced.
+template <typename Fill>
+bool writeAtomically(const std::string& path, Fill fill, std::string* error) {
+    if (path.empty()) {
+        setError(error, "No file name");
+        return false;
+    }
+    if (QFileInfo(qs(path)).isDir()) {
+        setError(error, "Is a folder: " + path);
+        return false;
+    }
+    QSaveFile file(qs(path));
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, ss(file.errorString()));
+        return false;
+    }
+    if (!fill(file)) {
+        std::string message = ss(file.errorString());
+        file.cancelWriting();
+        setError(error, message.empty() ? "Write failed" : message);
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, ss(file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeBytesNow(const std::string& path, const Bytes& bytes, std::string* error) {
+    return writeAtomically(
+        path,
+        [&](QSaveFile& file) {
+            const char* data = reinterpret_cast<const char*>(bytes.data());
+            qint64 left = static_cast<qint64>(bytes.size());
+            while (left > 0) {
+                qint64 n = file.write(data, left);
+                if (n <= 0) return false;
+                data += n;
+                left -= n;
+            }
+            return true;
+        },
+        error);
+}
+
+bool copyFileNow(const std::string& from, const std::string& to, std::string* error) {
+    QFile source(qs(from));
+    if (QFileInfo(source).isDir()) {
+        setError(error, "Is a folder: " + from);
+        return false;
+    }
+    if (!source.open(QIODevice::ReadOnly)) {
+        setError(error, ss(source.errorString()));
+        return false;
+    }
+    std::string readError;
+    bool ok = writeAtomically(
+        to,
+        [&](QSaveFile& file) {
+            constexpr qint64 kChunk = 1 << 20;
+            std::unique_ptr<char[]> buffer(new char[kChunk]);
+            for (;;) {
+                qint64 n = source.read(buffer.get(), kChunk);
+                if (n < 0) {
+                    readError = ss(source.errorString());
+                    return false;
+                }
+                if (n == 0) return true;
+                const char* p = buffer.get();
+                while (n > 0) {
+                    qint64 w = file.write(p, n);
+                    if (w <= 0) return false;
+                    p += w;
+                    n -= w;
+                }
+            }
+        },
+        error);
+    if (!ok && !readError.empty()) setError(error, readError);
+    return ok;
+}
+
+void readBytes(const std::string& path, ReadBytesDone done) {
+    auto result = std::make_shared<std::pair<std::optional<Bytes>, std::string>>();
+    fileWorker().run([path, result] { result->first = readBytesNow(path, &result->second); },
+                     [result, done = std::move(done)] {
+                         if (done) done(std::move(result->first), result->second);
+                     });
+}
+
+void readText(const std::string& path, ReadTextDone done) {
+    auto result = std::make_shared<std::pair<std::optional<std::string>, std::string>>();
+    fileWorker().run(
+        [path, result] {
+            auto bytes = readBytesNow(path, &result->second);
+            if (!bytes) return;
+            std::size_t skip = 0;
+            if (bytes->size() >= 3 && (*bytes)[0] == 0xEF && (*bytes)[1] == 0xBB && (*bytes)[2] == 0xBF) skip = 3;
+            result->first = std::string(bytes->begin() + static_cast<std::ptrdiff_t>(skip), bytes->end());
+        },
+        [result, done = std::move(done)] {
+            if (done) done(std::move(result->first), result->second);
+        });
+}
+
+namespace {
+void runFileJob(std::function<bool(std::string*)> job, FileDone done) {
+    auto result = std::make_shared<std::pair<bool, std::string>>(false, std::string());
+    fileWorker().run([job = std::move(job), result] { result->first = job(&result->second); },
+                     [result, done = std::move(done)] {
+                         if (done) done(result->first, result->first ? std::string() : result->second);
+                     });
+}
+}  // namespace
+
+void writeBytes(const std::string& path, Bytes bytes, FileDone done) {
+    runFileJob([path, bytes = std::move(bytes)](std::string* error) { return writeBytesNow(path, bytes, error); },
+               std::move(done));
+}
+
+void writeText(const std::string& path, std::string text, FileDone done) {
+    runFileJob(
+        [path, text = std::move(text)](std::string* error) {
+            return writeBytesNow(path, Bytes(text.begin(), text.end()), error);
+        },
+        std::move(done));
+}
+
+void copyFile(const std::string& from, const std::string& to, FileDone done) {
+    runFileJob([from, to](std::string* error) { return copyFileNow(from, to, error); }, std::move(done));
+}
+
+}  // namespace tavlo

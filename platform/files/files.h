@@ -1,0 +1,73 @@
+#pragma once
+// Folders and files: the documents and storage directories, folder listings,
+// and reads, writes and copies on a background worker.
+//
+// Every write lands under a temporary name in the target's folder and is then
+// renamed over the target, so a crash or a failed write leaves the previous
+// file whole. Paths are UTF-8 texts with "/" separators.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavlo {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The user's documents directory (TAVLO_DOCUMENTS_DIR when set), created when
+// missing. No trailing "/".
+std::string documentsDirectory();
+// The app's private storage directory (TAVLO_DATA_DIR when set), created when
+// missing. No trailing "/".
+std::string dataDirectory();
+
+// Joins two path parts with exactly one "/".
+std::string joinPath(const std::string& folder, const std::string& name);
+
+// Creates the folder and any missing parents; true when it exists afterwards.
+bool createFolder(const std::string& path);
+
+struct FolderEntry {
+    std::string name;  // the entry's own name, no folder part
+    bool isFolder = false;
+};
+// The entries of a folder, "." and ".." left out, sorted by name (byte order of
+// the UTF-8 names, so the same on every machine). Empty when it is no folder.
+std::vector<FolderEntry> listFolder(const std::string& path);
+
+bool fileExists(const std::string& path);  // a file or a folder
+bool isFolder(const std::string& path);
+// Size in bytes of a file; -1 when there is no such file.
+std::int64_t fileSize(const std::string& path);
+// Removes a file (not a folder); true when it is gone afterwards.
+bool removeFile(const std::string& path);
+
+// Makes a typed name into one plain file name: path separators and control
+// characters become "_", leading dots and surrounding blanks go, letters of
+// every script stay, and the result is at most 200 bytes. Empty when nothing
+// usable is left (the caller picks a default then); never "." or "..".
+std::string plainFileName(const std::string& typed);
+
+// Synchronous forms, for callers already off the UI thread or with tiny files.
+// On failure they return nothing / false and put the reason into *error.
+std::optional<Bytes> readBytesNow(const std::string& path, std::string* error = nullptr);
+bool writeBytesNow(const std::string& path, const Bytes& bytes, std::string* error = nullptr);
+bool copyFileNow(const std::string& from, const std::string& to, std::string* error = nullptr);
+
+// Asynchronous forms: the work runs on the file worker, one job after another
+// in the order asked, and `done` runs on the UI thread. `error` is empty on
+// success.
+using ReadBytesDone = std::function<void(std::optional<Bytes> bytes, const std::string& error)>;
+using ReadTextDone = std::function<void(std::optional<std::string> text, const std::string& error)>;
+using FileDone = std::function<void(bool ok, const std::string& error)>;
+
+void readBytes(const std::string& path, ReadBytesDone done);
+// The file as UTF-8 text; a leading byte-order mark is dropped.
+void readText(const std::string& path, ReadTextDone done);
+void writeBytes(const std::string& path, Bytes bytes, FileDone done);
+void writeText(const std::string& path, std::string text, FileDone done);
+// Copies a file byte for byte, replacing any file at `to`.
+void copyFile(const std::string& from, const std::string& to, FileDone done);
+
+}  // namespace tavlo

@@ -1,0 +1,235 @@
+#include "platform/sql/sql.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/loop/loop.h"
+
+namespace tavlo {
+
+std::string sqlText(const SqlValue& value) {
+    if (auto* s = std::get_if<std::string>(&value)) return *s;
+    if (auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
+    if (auto* d = std::get_if<double>(&value)) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.17g", *d);
+        return buffer;
+    }
+    return {};
+}
+
+std::int64_t sqlInt(const SqlValue& value) {
+    if (auto* i = std::get_if<std::int64_t>(&value)) return *i;
+    if (auto* d = std::get_if<double>(&value)) return std::isfinite(*d) ? static_cast<std::int64_t>(*d) : 0;
+    if (auto* s = std::get_if<std::string>(&value)) return std::strtoll(s->c_str(), nullptr, 10);
+    return 0;
+}
+
+double sqlReal(const SqlValue& value) {
+    if (auto* d = std::get_if<double>(&value)) return *d;
+    if (auto* i = std::get_if<std::int64_t>(&value)) return static_cast<double>(*i);
+    if (auto* s = std::get_if<std::string>(&value)) return std::strtod(s->c_str(), nullptr);
+    return 0;
+}
+
+bool sqlIsNull(const SqlValue& value) { return std::holds_alternative<std::monostate>(value); }
+
+// Touched only on the connection's worker thread.
+struct SqlConnection::State {
+    sqlite3* db = nullptr;
+
+    void closeDb() {
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    ~State() { closeDb(); }
+};
+
+namespace {
+
+struct Outcome {
+    bool ok = true;
+    std::string error;
+    SqlResult result;
+};
+
+std::string engineMessage(sqlite3* db, int code) {
+    if (db) return sqlite3_errmsg(db);
+    return sqlite3_errstr(code);
+}
+
+bool bindAll(sqlite3_stmt* stmt, const SqlParams& params, std::string* error) {
+    for (const auto& [key, value] : params) {
+        int index = 0;
+        if (!key.empty() && (key[0] == ':' || key[0] == '@' || key[0] == '$')) {
+            index = sqlite3_bind_parameter_index(stmt, key.c_str());
+        } else {
+            for (const char* prefix : {":", "@", "$"}) {
+                index = sqlite3_bind_parameter_index(stmt, (prefix + key).c_str());
+                if (index) break;
+            }
+        }
+        if (index == 0) {
+            *error = "no such parameter: " + key;
+            return false;
+        }
+        int rc = SQLITE_OK;
+        if (auto* s = std::get_if<std::string>(&value))
+            rc = sqlite3_bind_text64(stmt, index, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        else if (auto* i = std::get_if<std::int64_t>(&value))
+            rc = sqlite3_bind_int64(stmt, index, *i);
+        else if (auto* d = std::get_if<double>(&value))
+            rc = sqlite3_bind_double(stmt, index, *d);
+        else
+            rc = sqlite3_bind_null(stmt, index);
+        if (rc != SQLITE_OK) {
+            *error = engineMessage(sqlite3_db_handle(stmt), rc);
+            return false;
+        }
+    }
+    return true;
+}
+
+SqlValue columnValue(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(stmt, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
+    case SQLITE_TEXT: {
+        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+    }
+    case SQLITE_BLOB: {
+        auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+        return std::string(blob ? blob : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+    }
+    default: return std::monostate{};
+    }
+}
+
+// Runs the statements of `text` in turn; the result is the last one's.
+void runStatement(sqlite3* db, const std::string& text, const SqlParams& params, Outcome& out) {
+    if (!db) {
+        out.ok = false;
+        out.error = "database is not open";
+        return;
+    }
+    const char* sql = text.c_str();
+    const char* end = sql + text.size();
+    bool first = true;
+    while (sql < end) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, static_cast<int>(end - sql), &stmt, &tail);
+        if (rc != SQLITE_OK) {
+            out.ok = false;
+            out.error = engineMessage(db, rc);
+            return;
+        }
+        sql = tail ? tail : end;
+        if (!stmt) {  // only blanks or a comment left
+            if (first) out.result = {};
+            break;
+        }
+        first = false;
+        if (!params.empty() && !bindAll(stmt, params, &out.error)) {
+            sqlite3_finalize(stmt);
+            out.ok = false;
+            return;
+        }
+        SqlResult result;
+        int columns = sqlite3_column_count(stmt);
+        for (int i = 0; i < columns; ++i) {
+            const char* name = sqlite3_column_name(stmt, i);
+            result.columns.emplace_back(name ? name : "");
+        }
+        for (;;) {
+            rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                SqlRow row;
+                for (int i = 0; i < columns; ++i) row[result.columns[i]] = columnValue(stmt, i);
+                result.rows.push_back(std::move(row));
+                continue;
+            }
+            break;
+        }
+        if (rc != SQLITE_DONE) {
+            out.ok = false;
+            out.error = engineMessage(db, rc);
+            sqlite3_finalize(stmt);
+            return;
+        }
+        sqlite3_finalize(stmt);
+        result.changes = sqlite3_changes(db);
+        result.lastInsertId = sqlite3_last_insert_rowid(db);
+        out.result = std::move(result);
+    }
+}
+
+}  // namespace
+
+SqlConnection::SqlConnection(Loop& loop) : state_(std::make_shared<State>()), worker_(std::make_unique<Worker>(loop)) {}
+
+SqlConnection::SqlConnection() : SqlConnection(Loop::current()) {}
+
+SqlConnection::~SqlConnection() {
+    worker_->run([state = state_] { state->closeDb(); });
+    worker_.reset();  // runs what is queued, the close last
+}
+
+void SqlConnection::open(const std::string& path, OnOpened onOpened, OnError onError) {
+    auto out = std::make_shared<Outcome>();
+    worker_->run(
+        [state = state_, path, out] {
+            state->closeDb();
+            sqlite3* db = nullptr;
+            int rc = sqlite3_open_v2(path.c_str(), &db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+            if (rc != SQLITE_OK) {
+                out->ok = false;
+                out->error = engineMessage(db, rc);
+                if (db) sqlite3_close_v2(db);
+                return;
+            }
+            sqlite3_busy_timeout(db, 2000);
+            state->db = db;
+            // SQLite reads the file only when first asked; read the schema now so
+            // that a file that is no database fails its open.
+            Outcome check;
+            runStatement(db, "SELECT count(*) FROM sqlite_master", {}, check);
+            if (!check.ok) {
+                out->ok = false;
+                out->error = check.error;
+            }
+        },
+        [out, onOpened = std::move(onOpened), onError = std::move(onError)] {
+            if (out->ok) {
+                if (onOpened) onOpened();
+            } else if (onError) {
+                onError(out->error);
+            }
+        });
+}
+
+void SqlConnection::execute(const std::string& statement, const SqlParams& params, OnResult onResult,
+                            OnError onError) {
+    auto out = std::make_shared<Outcome>();
+    worker_->run([state = state_, statement, params, out] { runStatement(state->db, statement, params, *out); },
+                 [out, onResult = std::move(onResult), onError = std::move(onError)] {
+                     if (out->ok) {
+                         if (onResult) onResult(out->result);
+                     } else if (onError) {
+                         onError(out->error);
+                     }
+                 });
+}
+
+void SqlConnection::close(OnClosed onClosed) {
+    worker_->run([state = state_] { state->closeDb(); },
+                 [onClosed = std::move(onClosed)] {
+                     if (onClosed) onClosed();
+                 });
+}
+
+}  // namespace tavlo
