@@ -111,9 +111,8 @@ void QtDevice::ensureShape(bool landscape) {
     QSize turned(size.height(), size.width());
     if (QScreen* s = window_->screen()) {
         QSize room = s->availableGeometry().size();
-        if (!room.isEmpty()) turned = turned.boundedTo(room).expandedTo(QSize(1, 1));
-        if (turned.width() > room.width() || turned.height() > room.height())
-            turned.scale(room, Qt::KeepAspectRatio);
+        if (!room.isEmpty() && (turned.width() > room.width() || turned.height() > room.height()))
+            turned.scale(room, Qt::KeepAspectRatio);  // the same shape, as large as fits
     }
     window_->resize(turned);
 }

@@ -1,0 +1,213 @@
+#include "platform/files/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/loop/loop.h"
+#include "tests/support/temp_dirs.h"
+
+namespace tavlo {
+namespace {
+
+Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+std::string textOf(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : listFolder(folder)) names.push_back(e.name);
+    return names;
+}
+
+// While alive, no write in this process may make a file larger than `limit`
+// bytes: writing past it fails with EFBIG, in the middle of the write.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit lowered = old_;
+        lowered.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+class FilesTest : public ::testing::Test {
+protected:
+    ManualLoop loop;
+    TempDirs dirs;
+};
+
+TEST_F(FilesTest, DirectoriesComeFromTheEnvironmentAndAreCreated) {
+    EXPECT_EQ(documentsDirectory(), dirs.documents());
+    EXPECT_EQ(dataDirectory(), dirs.data());
+
+    std::string docs = dirs.dataPath("portable/My Documents");
+    setenv("TAVLO_DOCUMENTS_DIR", docs.c_str(), 1);
+    EXPECT_FALSE(fileExists(docs));
+    EXPECT_EQ(documentsDirectory(), docs);
+    EXPECT_TRUE(isFolder(docs));
+}
+
+TEST_F(FilesTest, FoldersAreCreatedWithParentsAndListedInNameOrder) {
+    std::string sport = joinPath(dirs.documents(), "Ultimate Tavlo");
+    EXPECT_TRUE(createFolder(joinPath(sport, "backgrounds")));
+    EXPECT_TRUE(createFolder(joinPath(sport, "backgrounds"))) << "an existing folder is no failure";
+    ASSERT_TRUE(writeBytesNow(joinPath(sport, "b.db"), bytesOf("12345")));
+    ASSERT_TRUE(writeBytesNow(joinPath(sport, "B.txt"), {}));
+    ASSERT_TRUE(writeBytesNow(joinPath(sport, "a play.txt"), bytesOf("x")));
+
+    auto entries = listFolder(sport);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].name, "B.txt");  // byte order: capitals first
+    EXPECT_EQ(entries[1].name, "a play.txt");
+    EXPECT_EQ(entries[2].name, "b.db");
+    EXPECT_EQ(entries[3].name, "backgrounds");
+    EXPECT_TRUE(entries[3].isFolder);
+    EXPECT_FALSE(entries[2].isFolder);
+
+    EXPECT_EQ(fileSize(joinPath(sport, "b.db")), 5);
+    EXPECT_EQ(fileSize(joinPath(sport, "B.txt")), 0);
+    EXPECT_EQ(fileSize(joinPath(sport, "backgrounds")), -1);
+    EXPECT_EQ(fileSize(joinPath(sport, "missing")), -1);
+    EXPECT_TRUE(fileExists(joinPath(sport, "backgrounds")));
+    EXPECT_FALSE(isFolder(joinPath(sport, "b.db")));
+    EXPECT_TRUE(listFolder(joinPath(sport, "missing")).empty());
+    EXPECT_TRUE(listFolder(joinPath(sport, "b.db")).empty());
+}
+
+TEST_F(FilesTest, AsyncJobsRunInOrderAndReportOnTheLoop) {
+    std::string path = dirs.documentsPath("play.txt");
+    std::vector<std::string> log;
+    writeText(path, "\xEF\xBB\xBF" "first", [&](bool ok, const std::string& e) { log.push_back(ok ? "w1" : e); });
+    readText(path, [&](std::optional<std::string> t, const std::string&) { log.push_back("r1 " + t.value_or("?")); });
+    writeBytes(path, bytesOf("second"), [&](bool ok, const std::string& e) { log.push_back(ok ? "w2" : e); });
+    readBytes(path, [&](std::optional<Bytes> b, const std::string&) { log.push_back("r2 " + textOf(b.value_or(Bytes{}))); });
+    readText(dirs.documentsPath("missing.txt"), [&](std::optional<std::string> t, const std::string& e) {
+        log.push_back(t ? "found?" : "missing " + std::string(e.empty() ? "without message" : "with message"));
+    });
+    EXPECT_TRUE(log.empty());
+    loop.drain();
+    EXPECT_EQ(log, (std::vector<std::string>{"w1", "r1 first", "w2", "r2 second", "missing with message"}));
+}
+
+TEST_F(FilesTest, AFailedWriteLeavesThePreviousFileWhole) {
+    std::string path = dirs.documentsPath("formation23.db");
+    ASSERT_TRUE(writeBytesNow(path, bytesOf("old content")));
+    Bytes big(1 << 20, 'n');
+
+    bool writeOk = true, copyOk = true;
+    std::string writeError;
+    ASSERT_TRUE(writeBytesNow(dirs.documentsPath("big.bin"), big));
+    {
+        FileSizeLimit limit(64 * 1024);
+        writeBytes(path, big, [&](bool ok, const std::string& e) {
+            writeOk = ok;
+            writeError = e;
+        });
+        copyFile(dirs.documentsPath("big.bin"), path, [&](bool ok, const std::string&) { copyOk = ok; });
+        loop.drain();
+    }
+    EXPECT_FALSE(writeOk);
+    EXPECT_FALSE(writeError.empty());
+    EXPECT_FALSE(copyOk);
+    auto now = readBytesNow(path);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(textOf(*now), "old content");
+    EXPECT_EQ(namesIn(dirs.documents()), (std::vector<std::string>{"big.bin", "formation23.db"}))
+        << "no temporary file is left behind";
+}
+
+TEST_F(FilesTest, WritesThatCannotStartFailWithAMessage) {
+    std::string error;
+    EXPECT_FALSE(writeBytesNow(dirs.documentsPath("gone/x.txt"), bytesOf("x"), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(fileExists(dirs.documentsPath("gone")));
+
+    createFolder(dirs.documentsPath("folder"));
+    error.clear();
+    EXPECT_FALSE(writeBytesNow(dirs.documentsPath("folder"), bytesOf("x"), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(isFolder(dirs.documentsPath("folder")));
+}
+
+TEST_F(FilesTest, CopyReplacesTheTargetByteForByte) {
+    Bytes all;
+    for (int i = 0; i < 3 * 1024 * 1024 + 7; ++i) all.push_back(static_cast<std::uint8_t>(i * 31));
+    ASSERT_TRUE(writeBytesNow(dirs.dataPath("animations.db"), all));
+    ASSERT_TRUE(writeBytesNow(dirs.documentsPath("playbook.db"), bytesOf("an older export")));
+
+    std::vector<std::string> log;
+    copyFile(dirs.dataPath("animations.db"), dirs.documentsPath("playbook.db"),
+             [&](bool ok, const std::string& e) { log.push_back(ok ? "copied" : e); });
+    copyFile(dirs.dataPath("missing.db"), dirs.documentsPath("playbook.db"),
+             [&](bool ok, const std::string& e) { log.push_back(ok ? "copied a missing file" : "failed"); (void)e; });
+    loop.drain();
+    EXPECT_EQ(log, (std::vector<std::string>{"copied", "failed"}));
+    EXPECT_EQ(readBytesNow(dirs.documentsPath("playbook.db")), all);
+}
+
+TEST(PlainFileName, MakesOnePlainName) {
+    struct Case {
+        std::string typed, expected;
+    } cases[] = {
+        {"Play 1", "Play 1"},
+        {"a/b", "a_b"},
+        {"..\\..\\etc", "_.._etc"},
+        {"..", ""},
+        {".", ""},
+        {".hidden", "hidden"},
+        {"  ..  spaced  ", "spaced"},
+        {"line\nfeed\ttab", "line_feed_tab"},
+        {"\xEC\x9A\xB8\xED\x8B\xB0\xEB\xA9\x94\xEC\x9D\xB4\xED\x8A\xB8 \xEC\x9E\x91\xEC\xA0\x84", // Korean
+         "\xEC\x9A\xB8\xED\x8B\xB0\xEB\xA9\x94\xEC\x9D\xB4\xED\x8A\xB8 \xEC\x9E\x91\xEC\xA0\x84"},
+        {"Fran\xC3\xA7" "ais.v2", "Fran\xC3\xA7" "ais.v2"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plainFileName(c.typed), c.expected) << "typed: " << c.typed;
+
+    // Long names are cut between characters, not inside one.
+    std::string korean;
+    for (int i = 0; i < 100; ++i) korean += "\xED\x95\x9C";  // 3 bytes each
+    std::string cut = plainFileName(korean);
+    EXPECT_LE(cut.size(), 200u);
+    EXPECT_EQ(cut.size() % 3, 0u);
+}
+
+TEST(JoinPath, PutsOneSeparator) {
+    EXPECT_EQ(joinPath("/a/", "b"), "/a/b");
+    EXPECT_EQ(joinPath("/a", "/b"), "/a/b");
+    EXPECT_EQ(joinPath("/", "b"), "/b");
+    EXPECT_EQ(joinPath("", "b"), "b");
+}
+
+TEST(TempDirsFixture, SetsTheVariablesAndCleansUp) {
+    const char* before = std::getenv("TAVLO_DATA_DIR");
+    std::string beforeValue = before ? before : "";
+    std::string root;
+    {
+        TempDirs dirs;
+        EXPECT_EQ(std::getenv("TAVLO_DATA_DIR"), dirs.data());
+        EXPECT_EQ(std::getenv("TAVLO_DOCUMENTS_DIR"), dirs.documents());
+        ASSERT_TRUE(writeBytesNow(dirs.dataPath("x"), bytesOf("x")));
+        root = dirs.data();
+    }
+    EXPECT_FALSE(fileExists(root));
+    const char* after = std::getenv("TAVLO_DATA_DIR");
+    EXPECT_EQ(after ? after : "", beforeValue);
+}
+
+}  // namespace
+}  // namespace tavlo

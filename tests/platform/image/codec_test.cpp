@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <random>
+
+#include "platform/files/files.h"
+#include "platform/image/image.h"
+#include "platform/image/image_impl.h"
+#include "platform/loop/loop.h"
+#include "tests/support/temp_dirs.h"
+
+namespace tavlo {
+namespace {
+
+// A picture with a gradient, noise and a half-transparent band.
+QImage testPicture(int w, int h) {
+    QImage q(w, h, QImage::Format_ARGB32);
+    std::mt19937 random(3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int alpha = y < h / 4 ? 128 : 255;
+            q.setPixel(x, y, qRgba((x * 255) / w, (y * 255) / h, static_cast<int>(random() % 256), alpha));
+        }
+    return q;
+}
+
+Bytes encodeWithQt(const QImage& q, const char* format) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QImageWriter(&buffer, format).write(q)) << format;
+    return Bytes(data.begin(), data.end());
+}
+
+QImage qOf(const Image& image) { return *qimageOf(image); }
+
+class CodecTest : public ::testing::Test {
+protected:
+    ManualLoop loop;
+    TempDirs dirs;
+};
+
+TEST_F(CodecTest, WhatIsNoPictureGivesNothing) {
+    Bytes png = encodeWithQt(testPicture(8, 8), "png");
+    Bytes truncated(png.begin(), png.begin() + 20);
+    Bytes noise(500);
+    std::mt19937 random(1);
+    for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+
+    EXPECT_FALSE(decodeImage({}));
+    EXPECT_FALSE(decodeImage(noise));
+    EXPECT_FALSE(decodeImage(truncated));
+
+    ASSERT_TRUE(writeBytesNow(dirs.documentsPath("empty.png"), {}));
+    ASSERT_TRUE(writeBytesNow(dirs.documentsPath("noise.jpg"), noise));
+    ASSERT_TRUE(writeBytesNow(dirs.documentsPath("cut.png"), truncated));
+    createFolder(dirs.documentsPath("folder.png"));
+    for (const char* name : {"empty.png", "noise.jpg", "cut.png", "folder.png", "missing.png"}) {
+        EXPECT_FALSE(decodeImageFile(dirs.documentsPath(name))) << name;
+        bool called = false;
+        decodeImageFileAsync(dirs.documentsPath(name), [&](std::optional<Image> image) {
+            called = true;
+            EXPECT_FALSE(image) << name;
+        });
+        loop.drain();
+        EXPECT_TRUE(called) << name;
+    }
+}
+
+TEST_F(CodecTest, DecodesTheCommonFormatsWhateverTheExtension) {
+    QImage picture = testPicture(24, 16);
+    struct Case {
+        const char* format;
+        const char* fileName;
+    } cases[] = {{"png", "a.png"}, {"jpeg", "b.jpg"}, {"bmp", "c.bmp"},
+                 {"webp", "e.webp"}, {"tiff", "f.tif"}, {"png", "named-wrongly.jpg"}};
+    for (const auto& c : cases) {
+        std::string path = dirs.documentsPath(c.fileName);
+        ASSERT_TRUE(writeBytesNow(path, encodeWithQt(picture, c.format)));
+        auto image = decodeImageFile(path);
+        ASSERT_TRUE(image) << c.fileName;
+        EXPECT_EQ(qOf(*image).size(), QSize(24, 16)) << c.fileName;
+        EXPECT_EQ(qOf(*image).format(), QImage::Format_ARGB32_Premultiplied) << c.fileName;
+    }
+    // Qt reads GIF but cannot write it: a 1 x 1 transparent one made by hand.
+    std::string gif = dirs.documentsPath("d.gif");
+    ASSERT_TRUE(writeBytesNow(gif, base64Decode("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7")));
+    auto image = decodeImageFile(gif);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(qOf(*image).size(), QSize(1, 1));
+    EXPECT_EQ(qAlpha(qOf(*image).pixel(0, 0)), 0);
+}
+
+TEST_F(CodecTest, PngRoundTripKeepsAlpha) {
+    QImage picture = testPicture(16, 16);
+    Bytes png = encodePng(wrapQImage(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
+    auto back = decodeImage(png);
+    ASSERT_TRUE(back);
+    QImage q = qOf(*back).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(q.size(), picture.size());
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            QRgb a = picture.pixel(x, y), b = q.pixel(x, y);
+            ASSERT_EQ(qAlpha(a), qAlpha(b)) << x << "," << y;
+            // Premultiplying at alpha 128 may lose one step per channel.
+            ASSERT_NEAR(qRed(a), qRed(b), 2);
+            ASSERT_NEAR(qGreen(a), qGreen(b), 2);
+            ASSERT_NEAR(qBlue(a), qBlue(b), 2);
+        }
+}
+
+TEST_F(CodecTest, JpegQualityChangesTheSize) {
+    Image picture = wrapQImage(testPicture(64, 64));
+    Bytes low = encodeJpeg(picture, 10);
+    Bytes high = encodeJpeg(picture, 95);
+    ASSERT_FALSE(low.empty());
+    EXPECT_LT(low.size() * 2, high.size());
+    auto decoded = decodeImage(high);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(qOf(*decoded).size(), QSize(64, 64));
+    EXPECT_TRUE(encodePng(Image()).empty());
+    EXPECT_TRUE(encodeJpeg(Image(), 80).empty());
+}
+
+TEST(Base64, RoundTripsAndReadsLooseText) {
+    Bytes all;
+    for (int i = 0; i < 256; ++i) all.push_back(static_cast<std::uint8_t>(i));
+    for (std::size_t n : {0u, 1u, 2u, 3u, 4u, 256u}) {
+        Bytes part(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
+        EXPECT_EQ(base64Decode(base64Encode(part)), part) << n;
+    }
+    EXPECT_EQ(base64Encode(Bytes{'M', 'a', 'n'}), "TWFu");
+    EXPECT_EQ(base64Encode(Bytes{'M', 'a'}), "TWE=");
+    EXPECT_EQ(base64Decode("TWE"), (Bytes{'M', 'a'})) << "padding is optional";
+    EXPECT_EQ(base64Decode("TW\nFu\r\n TWE="), (Bytes{'M', 'a', 'n', 'M', 'a'})) << "line breaks are skipped";
+}
+
+TEST_F(CodecTest, AsyncDecodesCompleteOnTheLoopInOrder) {
+    Bytes png = encodeWithQt(testPicture(5, 7), "png");
+    ASSERT_TRUE(writeBytesNow(dirs.documentsPath("bg.png"), png));
+    std::vector<std::string> log;
+    decodeImageFileAsync(dirs.documentsPath("bg.png"), [&](std::optional<Image> image) {
+        log.push_back(image ? "file " + std::to_string(qOf(*image).width()) : "file none");
+    });
+    decodeImageAsync(png, [&](std::optional<Image> image) {
+        log.push_back(image ? "bytes " + std::to_string(qOf(*image).height()) : "bytes none");
+    });
+    decodeImageAsync(Bytes{1, 2, 3}, [&](std::optional<Image> image) { log.push_back(image ? "??" : "junk none"); });
+    EXPECT_TRUE(log.empty());
+    loop.drain();
+    EXPECT_EQ(log, (std::vector<std::string>{"file 5", "bytes 7", "junk none"}));
+}
+
+}  // namespace
+}  // namespace tavlo

@@ -1,0 +1,174 @@
+#include "platform/sql/sql.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/files/files.h"
+#include "platform/loop/loop.h"
+#include "tests/support/temp_dirs.h"
+
+namespace tavlo {
+namespace {
+
+constexpr const char* kCreate =
+    "CREATE TABLE IF NOT EXISTS contacte(id INTEGER PRIMARY KEY AUTOINCREMENT, nume TEXT, telefon TEXT)";
+constexpr const char* kInsert = "INSERT INTO contacte(nume, telefon)VALUES(@nume, @telefon)";
+
+class SqlTest : public ::testing::Test {
+protected:
+    // Opens `file` in the data dir and records every completion and error in `log`.
+    void openDb(SqlConnection& db, const std::string& file) {
+        db.open(dirs.dataPath(file), [this] { log.push_back("opened"); },
+                [this](const std::string& m) { log.push_back("open error: " + m); });
+    }
+    SqlConnection::OnError logError(const std::string& tag) {
+        return [this, tag](const std::string& m) { log.push_back(tag + " error: " + m); };
+    }
+    std::vector<SqlRow> selectAll(SqlConnection& db) {
+        std::vector<SqlRow> rows;
+        db.execute("SELECT id, nume, telefon FROM contacte ORDER BY id",
+                   [&](const SqlResult& r) { rows = r.rows; }, logError("select"));
+        loop.drain();
+        return rows;
+    }
+
+    ManualLoop loop;
+    TempDirs dirs;
+    std::vector<std::string> log;
+};
+
+TEST_F(SqlTest, StatementsCompleteInTheOrderSentEvenBeforeTheOpenCompletes) {
+    SqlConnection db(loop);
+    openDb(db, "animations.db");
+    db.execute(kCreate, [this](const SqlResult&) { log.push_back("created"); }, logError("create"));
+    constexpr int kCount = 200;
+    for (int i = 0; i < kCount; ++i) {
+        db.execute(kInsert, {{"@nume", "play " + std::to_string(i)}, {"@telefon", std::to_string(i)}},
+                   [this, i](const SqlResult& r) {
+                       EXPECT_EQ(r.changes, 1);
+                       log.push_back("insert " + std::to_string(i));
+                   },
+                   logError("insert"));
+    }
+    EXPECT_TRUE(log.empty()) << "nothing completes before the loop runs";
+    loop.drain();
+
+    ASSERT_EQ(log.size(), kCount + 2u);
+    EXPECT_EQ(log[0], "opened");
+    EXPECT_EQ(log[1], "created");
+    for (int i = 0; i < kCount; ++i) EXPECT_EQ(log[i + 2], "insert " + std::to_string(i));
+
+    auto rows = selectAll(db);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kCount));
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(sqlInt(rows[i]["id"]), i + 1);
+        EXPECT_EQ(sqlText(rows[i]["nume"]), "play " + std::to_string(i));
+    }
+}
+
+TEST_F(SqlTest, ErrorsCarryTheEnginesMessageAndKeepTheirPlaceInTheOrder) {
+    SqlConnection db(loop);
+    openDb(db, "a.db");
+    db.execute(kCreate, [this](const SqlResult&) { log.push_back("created"); }, logError("create"));
+    db.execute("SELECT * FROM x", [this](const SqlResult&) { log.push_back("select x"); }, logError("select x"));
+    db.execute("SELEC nonsense", [this](const SqlResult&) { log.push_back("typo"); }, logError("typo"));
+    db.execute(kInsert, {{"@nume", "a"}, {"@unknown", "b"}}, [this](const SqlResult&) { log.push_back("bad param"); },
+               logError("param"));
+    db.execute("SELECT count(*) AS n FROM contacte",
+               [this](const SqlResult& r) { log.push_back("count " + sqlText(r.rows.at(0).at("n"))); },
+               logError("count"));
+    loop.drain();
+    EXPECT_EQ(log, (std::vector<std::string>{"opened", "created", "select x error: no such table: x",
+                                             "typo error: near \"SELEC\": syntax error",
+                                             "param error: no such parameter: @unknown", "count 0"}));
+}
+
+TEST_F(SqlTest, AFileThatIsNoDatabaseReportsErrorsInsteadOfResults) {
+    std::mt19937 random(7);
+    Bytes noise(4096);
+    for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+    ASSERT_TRUE(writeBytesNow(dirs.dataPath("x.db"), noise));
+
+    SqlConnection db(loop);
+    openDb(db, "x.db");
+    db.execute(kCreate, [this](const SqlResult&) { log.push_back("created"); }, logError("create"));
+    loop.drain();
+    EXPECT_EQ(log, (std::vector<std::string>{"open error: file is not a database",
+                                             "create error: file is not a database"}));
+    EXPECT_EQ(fileSize(dirs.dataPath("x.db")), 4096) << "the file is left as it was";
+}
+
+TEST_F(SqlTest, NamedParametersAreBoundNotSpliced) {
+    SqlConnection db(loop);
+    openDb(db, "p.db");
+    db.execute("CREATE TABLE t(id INTEGER PRIMARY KEY, s TEXT, i INTEGER, r REAL, n TEXT)", {}, {},
+               logError("create"));
+    const std::string tricky = "It's \"quoted\", with, commas; DROP TABLE t; --\nline two \xE2\x9C\x93 \xED\x95\x9C";
+    db.execute("INSERT INTO t(s, i, r, n) VALUES(:s, :i, :r, :n)",
+               {{":s", tricky}, {":i", std::int64_t{-9007199254740993}}, {":r", 0.1}, {":n", SqlValue{}}}, {},
+               logError("insert"));
+    // A key without its prefix matches the statement's "@" name too.
+    db.execute("INSERT INTO t(s) VALUES(@s)", {{"s", std::string("plain")}}, {}, logError("insert 2"));
+    SqlResult got;
+    db.execute("SELECT s, i, r, n, id FROM t ORDER BY id", [&](const SqlResult& r) { got = r; }, logError("select"));
+    loop.drain();
+
+    ASSERT_TRUE(log.size() == 1) << log.back();
+    EXPECT_EQ(got.columns, (std::vector<std::string>{"s", "i", "r", "n", "id"})) << "column order is kept";
+    ASSERT_EQ(got.rows.size(), 2u);
+    const SqlRow& row = got.rows[0];
+    EXPECT_EQ(std::get<std::string>(row.at("s")), tricky);
+    EXPECT_EQ(std::get<std::int64_t>(row.at("i")), -9007199254740993);
+    EXPECT_EQ(std::get<double>(row.at("r")), 0.1);
+    EXPECT_TRUE(sqlIsNull(row.at("n")));
+    EXPECT_EQ(sqlText(got.rows[1].at("s")), "plain");
+}
+
+TEST_F(SqlTest, CloseCopyReopenSeesTheNewFile) {
+    // Another database with rows of its own, to be copied over the first.
+    {
+        SqlConnection other(loop);
+        openDb(other, "other.db");
+        other.execute(kCreate, {}, {}, logError("create"));
+        other.execute(kInsert, {{"@nume", "imported"}, {"@telefon", "x"}}, {}, logError("insert"));
+        other.close();
+        loop.drain();
+    }
+    SqlConnection db(loop);
+    openDb(db, "animations.db");
+    db.execute(kCreate, {}, {}, logError("create"));
+    db.execute(kInsert, {{"@nume", "mine"}, {"@telefon", "y"}}, {}, logError("insert"));
+    db.close([this] { log.push_back("closed"); });
+    db.execute("SELECT 1", [this](const SqlResult&) { log.push_back("ran while closed"); }, logError("closed"));
+    loop.drain();
+
+    bool copied = false;
+    copyFile(dirs.dataPath("other.db"), dirs.dataPath("animations.db"), [&](bool ok, const std::string& error) {
+        copied = ok;
+        EXPECT_EQ(error, "");
+    });
+    loop.drain();
+    ASSERT_TRUE(copied);
+
+    openDb(db, "animations.db");
+    auto rows = selectAll(db);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(sqlText(rows[0]["nume"]), "imported");
+    EXPECT_EQ(log, (std::vector<std::string>{"opened", "opened", "closed", "closed error: database is not open",
+                                             "opened"}));
+}
+
+TEST_F(SqlTest, ReadingHelpersConvertLikeTheEngine) {
+    EXPECT_EQ(sqlText(SqlValue{std::int64_t{42}}), "42");
+    EXPECT_EQ(sqlText(SqlValue{}), "");
+    EXPECT_EQ(sqlInt(SqlValue{std::string("17")}), 17);
+    EXPECT_EQ(sqlInt(SqlValue{2.9}), 2);
+    EXPECT_EQ(sqlReal(SqlValue{std::int64_t{3}}), 3.0);
+    EXPECT_EQ(std::stod(sqlText(SqlValue{0.1})), 0.1);
+}
+
+}  // namespace
+}  // namespace tavlo
