@@ -13,7 +13,8 @@ namespace tavlo {
 // The window's shape stands in for the device's orientation: the window code
 // calls windowResized() after every resize (once the stage has its new size),
 // and that counts as an accelerometer update. A real accelerometer is used
-// where the machine has one.
+// where the machine has one. TAVLO_SCREEN="dpi,width,height" pretends a
+// phone's screen and TAVLO_LANGUAGE a system language, for trying layouts.
 class QtDevice : public Device {
 public:
     explicit QtDevice(QWidget* window);
