@@ -44,6 +44,7 @@ QString styleSheetFor(const SheetLook& k) {
                   line = k.line.name(), accent = k.accent.name(), onAccent = k.onAccent.name();
     const QString field = k.dark ? QStringLiteral("#1B1E25") : QStringLiteral("#F5F7FA");
     return QStringLiteral(
+               "QWidget { font-size: %19px; }"
                "QFrame#dialogCard { background: %1; border-radius: %6px; }"
                "QLabel { color: %2; background: transparent; }"
                "QLabel#dialogTitle { font-size: %8px; font-weight: 600; }"
@@ -85,7 +86,8 @@ QString styleSheetFor(const SheetLook& k) {
         .arg(rgba(k.accent, 0.10), rgba(k.accent, 0.22), rgba(k.accent, 0.05))  // 12-14
         .arg(field, onAccent)                                            // 15-16
         .arg(std::lround(u * 0.55))                                      // 17
-        .arg(std::lround(u * 0.2));                                      // 18
+        .arg(std::lround(u * 0.2))                                       // 18
+        .arg(u);                                                         // 19 body text
 }
 
 void fitListHeight(QListWidget* list, const SheetLook& look) {
@@ -110,7 +112,7 @@ SheetLook lookFor(const QWidget* window, DialogTheme theme) {
     k.rowHeight = std::max(static_cast<int>(std::lround(k.unit * 2.9)), 44);
     k.cardWidth = std::min(static_cast<int>(size.width() * 0.88), k.unit * 24);
     k.cardWidth = std::max(k.cardWidth, std::min(size.width(), k.unit * 12));
-    k.listHeight = std::max(static_cast<int>(size.height() * 0.5), k.rowHeight * 3);
+    k.listHeight = std::max(static_cast<int>(size.height() * 0.6), k.rowHeight * 3);
     k.dark = theme == DialogTheme::Dark;
     if (k.dark) {
         k.surface = QColor("#23272F");
@@ -146,6 +148,8 @@ DialogSheet::DialogSheet(QWidget* window, DialogTheme theme, bool dismissable)
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // The sheet's size is the window's, never the card's.
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
     card_ = new QFrame(this);
     card_->setObjectName(QStringLiteral("dialogCard"));
     card_->setFixedWidth(look_.cardWidth);
@@ -259,10 +263,30 @@ TickRow::TickRow(const QString& text, bool ticked, const SheetLook& look, QWidge
     setCheckable(true);
     setChecked(ticked);
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
-QSize TickRow::sizeHint() const { return {look_.unit * 10, look_.rowHeight}; }
+QRectF TickRow::boxRect() const {
+    const double side = look_.unit * 1.3;
+    return {look_.unit * 0.4, (look_.rowHeight - side) / 2, side, side};
+}
+
+QRectF TickRow::textRect(int w) const {
+    const double left = boxRect().right() + look_.unit * 0.8;
+    return {left, 0, std::max(1.0, w - left - look_.unit * 0.4), 0};
+}
+
+QSize TickRow::sizeHint() const { return {look_.unit * 10, heightForWidth(look_.cardWidth)}; }
+
+// Long rows wrap instead of being cut short.
+int TickRow::heightForWidth(int w) const {
+    const QRectF t = textRect(w);
+    const QRect used = fontMetrics().boundingRect(QRect(0, 0, int(t.width()), 100000),
+                                                  Qt::TextWordWrap, text());
+    return std::max(look_.rowHeight, used.height() + look_.unit);
+}
 
 void TickRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -272,9 +296,10 @@ void TickRow::paintEvent(QPaintEvent*) {
     p.setPen(QPen(look_.line, 1));
     p.drawLine(QPointF(r.left(), r.bottom() - 0.5), QPointF(r.right(), r.bottom() - 0.5));
 
-    const double side = look_.unit * 1.3;
-    const double pad = look_.unit * 0.4;
-    const QRectF box(pad, (r.height() - side) / 2, side, side);
+    // The box stays level with the first line of a wrapped row.
+    QRectF box = boxRect();
+    if (r.height() > look_.rowHeight) box.moveTop(look_.unit * 0.5 + (fontMetrics().height() - box.height()) / 2);
+    const double side = box.width();
     const double radius = side * 0.2;
     if (isChecked()) {
         p.setPen(Qt::NoPen);
@@ -295,10 +320,9 @@ void TickRow::paintEvent(QPaintEvent*) {
     }
     p.setPen(look_.text);
     p.setFont(font());
-    const QRectF textRect(box.right() + look_.unit * 0.8, 0, r.width() - box.right() - look_.unit,
-                          r.height());
-    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-               fontMetrics().elidedText(text(), Qt::ElideRight, int(textRect.width())));
+    QRectF t = textRect(width());
+    t.setHeight(r.height());
+    p.drawText(t, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text());
 }
 
 // ---- Spinner ----
@@ -362,10 +386,11 @@ void Toast::showText(const QString& text) {
     f.setPixelSize(u);
     setFont(f);
     setStyleSheet(QStringLiteral("QLabel#toast { background: rgba(28,32,40,0.90); color: #FFFFFF;"
-                                 " border-radius: %1px; padding: %2px %3px; }")
+                                 " border-radius: %1px; padding: %2px %3px; font-size: %4px; }")
                       .arg(std::lround(u * 1.2))
                       .arg(std::lround(u * 0.6))
-                      .arg(std::lround(u * 1.1)));
+                      .arg(std::lround(u * 1.1))
+                      .arg(u));
     fade_->stop();
     opacity_->setOpacity(1.0);
     setText(text);
@@ -507,7 +532,7 @@ public:
             if (c.selected >= 0 && c.selected < list->count()) list->setCurrentRow(c.selected);
             fitListHeight(list, s->look());
             touchScrolling(list->viewport());
-            row->addWidget(list, 1);
+            row->addWidget(list, 1, Qt::AlignTop);
             lists.push_back(list);
         }
         s->body()->addLayout(row);
@@ -548,8 +573,10 @@ public:
         area->setWidget(inner);
         area->viewport()->setAutoFillBackground(false);
         inner->setAutoFillBackground(false);
-        const int want = static_cast<int>(std::max<std::size_t>(rows.size(), 1)) * s->look().rowHeight;
-        area->setFixedHeight(std::min(want, s->look().listHeight));
+        const int rowsWidth = s->look().cardWidth - 2 * std::lround(s->look().unit * 1.3);
+        int want = 0;
+        for (auto* t : tickRows) want += t->heightForWidth(rowsWidth);
+        area->setFixedHeight(std::min(std::max(want, s->look().rowHeight), s->look().listHeight));
         touchScrolling(area->viewport());
         s->body()->addWidget(area);
         s->addButtons(buttons);

@@ -86,11 +86,15 @@ class TickRow : public QAbstractButton {
 public:
     TickRow(const QString& text, bool ticked, const SheetLook& look, QWidget* parent);
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    QRectF boxRect() const;
+    QRectF textRect(int width) const;
     const SheetLook look_;
 };
 
