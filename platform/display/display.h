@@ -195,6 +195,7 @@ protected:
 private:
     friend class Container;
     friend class Stage;
+    friend struct DisplayAccess;
 
     template <class R, class M>
     static ListenerKey keyOf(R* receiver, M member) {
@@ -227,6 +228,7 @@ using DisplayPtr = std::shared_ptr<DisplayObject>;
 
 class Container : public DisplayObject {
 public:
+    ~Container() override;  // children that live on lose their parent
     // Adding a child that has a parent moves it. Returns the child.
     DisplayObject* addChild(DisplayPtr child);
     DisplayObject* addChildAt(DisplayPtr child, int index);
@@ -248,9 +250,8 @@ public:
     bool mouseChildren() const { return mouseChildren_; }
     void setMouseChildren(bool v) { mouseChildren_ = v; }
 
-    void paint(Canvas& canvas) const override;
-
 protected:
+    void paintContent(Canvas& canvas) const override;
     Rect contentBounds() const override;
     bool hitContent(Point local, bool shapeFlag) const override;
 
@@ -297,11 +298,10 @@ public:
     ~Shape() override;
     Graphics& graphics();  // changes repaint
     const Graphics& graphics() const { return graphics_; }
-    void paint(Canvas& canvas) const override;
-
     struct Cache;
 
 protected:
+    void paintContent(Canvas& canvas) const override;
     Rect contentBounds() const override;
     bool hitContent(Point local, bool shapeFlag) const override;
 
@@ -313,35 +313,39 @@ private:
 class Bitmap : public DisplayObject {
 public:
     explicit Bitmap(Image image = {}, bool smoothing = false);
+    ~Bitmap() override;
     const Image& image() const { return image_; }
     void setImage(Image image);
     bool smoothing() const { return smoothing_; }
     void setSmoothing(bool s) { set(smoothing_, s); }
-    void paint(Canvas& canvas) const override;
+
+    struct Cache;
 
 protected:
+    void paintContent(Canvas& canvas) const override;
     Rect contentBounds() const override;
     bool hitContent(Point local, bool shapeFlag) const override;  // opaque pixels
 
 private:
     Image image_;
     bool smoothing_ = false;
+    std::unique_ptr<Cache> cache_;
 };
 
 // A picture from SVG artwork (a Qt resource path such as ":/assets/ball14.svg"),
 // drawn as vectors so it stays crisp at every scale. `element` picks one group
 // by id; empty draws the whole document. The document's own coordinates are the
-// object's local coordinates, shifted by `origin`.
+// object's local coordinates, shifted by `origin`: the document point p shows at
+// the local point p + origin. A missing file or element draws nothing.
 class Vector : public DisplayObject {
 public:
     explicit Vector(std::string resource, std::string element = {}, Point origin = {});
     ~Vector() override;
     const std::string& resource() const { return resource_; }
-    void paint(Canvas& canvas) const override;
-
     struct Cache;
 
 protected:
+    void paintContent(Canvas& canvas) const override;
     Rect contentBounds() const override;
     bool hitContent(Point local, bool shapeFlag) const override;
 
@@ -380,9 +384,9 @@ public:
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool a);
     bool multiline() const { return multiline_; }
-    void setMultiline(bool m) { set(multiline_, m); }
+    void setMultiline(bool m);
     bool wordWrap() const { return wordWrap_; }
-    void setWordWrap(bool w) { set(wordWrap_, w); }
+    void setWordWrap(bool w);
     // Size of the laid-out text.
     double textWidth() const;
     double textHeight() const;
@@ -390,7 +394,7 @@ public:
     // Input fields take keyboard focus when touched and are edited by keys and
     // the input method. maxChars 0: no limit (counted in characters, not bytes).
     bool isInput() const { return input_; }
-    void setInput(bool i) { input_ = i; }
+    void setInput(bool i) { set(input_, i); }
     int maxChars() const { return maxChars_; }
     void setMaxChars(int n) { maxChars_ = n; }
     // The input method's uncommitted text, shown at the caret.
@@ -401,11 +405,10 @@ public:
     void setPreedit(const std::string& t);
     void backspace();
 
-    void paint(Canvas& canvas) const override;
-
     struct Cache;
 
 protected:
+    void paintContent(Canvas& canvas) const override;
     Rect contentBounds() const override;
     bool hitContent(Point local, bool shapeFlag) const override;
 
@@ -506,7 +509,9 @@ public:
     struct Impl;
 
 private:
-    void sendPointer(EventType type, double x, double y, int id, bool primary);
+    friend class Container;
+    // A subtree is about to leave the stage: keyboard focus inside it ends.
+    void leaving(DisplayObject* subtree);
     double width_, height_;
     Quality quality_ = Quality::Best;
     TextField* focus_ = nullptr;

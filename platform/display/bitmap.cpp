@@ -1,0 +1,160 @@
+// Bitmaps draw only the part of their picture that has pixels, keep a recoloured
+// copy per tint and a copy scaled to the device, so a frame is one plain copy.
+#include <cmath>
+
+#include "platform/display/canvas_impl.h"
+#include "platform/display/display.h"
+#include "platform/display/display_impl.h"
+#include "platform/image/image_impl.h"
+
+namespace tavlo {
+
+struct Bitmap::Cache {
+    qint64 sourceKey = 0;
+    bool prepared = false;
+    QImage source;  // the picture converted, when it is not premultiplied
+    const QImage* current = nullptr;
+    QRect used;     // the smallest rectangle holding every pixel that is not transparent
+
+    std::uint64_t tintKey = 0;
+    QImage tinted;
+
+    Raster scaled;
+    std::uint64_t scaledKey = 0;
+    CacheGate gate;
+
+    const QImage* prepare(const Image& image);
+    const QImage* colouredFor(const TintState& tint);
+};
+
+namespace {
+QRect usedRect(const QImage& img) {
+    const int w = img.width(), h = img.height();
+    auto rowEmpty = [&](int y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            if (line[x]) return false;
+        return true;
+    };
+    int top = 0, bottom = h - 1;
+    while (top < h && rowEmpty(top)) ++top;
+    if (top == h) return {};
+    while (bottom > top && rowEmpty(bottom)) --bottom;
+    int left = w, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < left; ++x)
+            if (line[x]) {
+                left = x;
+                break;
+            }
+        for (int x = w - 1; x > right; --x)
+            if (line[x]) {
+                right = x;
+                break;
+            }
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+}  // namespace
+
+const QImage* Bitmap::Cache::prepare(const Image& image) {
+    const QImage* q = qimageOf(image);
+    if (!q || q->isNull()) {
+        prepared = false;
+        return nullptr;
+    }
+    bool native = q->format() == QImage::Format_ARGB32_Premultiplied;
+    if (!prepared || q->cacheKey() != sourceKey) {
+        sourceKey = q->cacheKey();
+        prepared = true;
+        // A premultiplied picture is used in place: holding a copy would make
+        // every later change to it copy all its pixels.
+        source = native ? QImage() : q->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        used = usedRect(native ? *q : source);
+        tintKey = 0;
+        tinted = QImage();
+        scaledKey = 0;
+        scaled = {};
+    }
+    current = native ? q : &source;
+    return current;
+}
+
+const QImage* Bitmap::Cache::colouredFor(const TintState& tint) {
+    std::uint64_t key = tint.key();
+    if (!key) return current;
+    if (key != tintKey || tinted.isNull()) {
+        tinted = current->copy();
+        recolour(tinted, tint);
+        tintKey = key;
+    }
+    return &tinted;
+}
+
+Bitmap::Bitmap(Image image, bool smoothing)
+    : image_(std::move(image)), smoothing_(smoothing), cache_(std::make_unique<Cache>()) {}
+
+Bitmap::~Bitmap() = default;
+
+void Bitmap::setImage(Image image) {
+    image_ = std::move(image);
+    touchDisplayGeneration();
+}
+
+void Bitmap::paintContent(Canvas& canvas) const {
+    Cache& c = *cache_;
+    if (!c.prepare(image_) || c.used.isEmpty()) return;
+    const QImage* src = c.colouredFor(canvas.tint());
+    DeviceScale ds = canvas.deviceScale();
+    if (!(ds.sx > 0) || !(ds.sy > 0)) return;
+    const QRect used = c.used;
+    bool smooth = smoothing_ && canvas.antialias();
+    QPainter& p = canvas.painter();
+
+    if (ds.axisAligned) {
+        if (std::abs(ds.sx - 1) < 1e-3 && std::abs(ds.sy - 1) < 1e-3) {
+            QPointF at = canvas.world().map(QPointF(used.topLeft())) * canvas.devicePixelRatio();
+            p.setWorldTransform(QTransform::fromScale(1 / canvas.devicePixelRatio(), 1 / canvas.devicePixelRatio()));
+            p.setOpacity(std::clamp(canvas.alpha(), 0.0, 1.0));
+            p.drawImage(QPointF(std::round(at.x()), std::round(at.y())), *src, used);
+            p.setOpacity(1);
+            return;
+        }
+        double qx = quantizeScale(ds.sx), qy = quantizeScale(ds.sy);
+        int w = std::max(1, int(std::lround(used.width() * qx))), h = std::max(1, int(std::lround(used.height() * qy)));
+        std::uint64_t key = mixKey(mixKey(mixKey(mixKey(std::uint64_t(c.sourceKey), c.tintKey), keyOfDouble(qx)),
+                                          keyOfDouble(qy)),
+                                   smooth ? 1 : 2);
+        if (c.scaledKey != key && qint64(w) * h <= kMaxRasterPixels && c.gate.ready(key)) {
+            QImage part = src->copy(used);
+            c.scaled = {part.scaled(w, h, Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation),
+                        QPointF(used.topLeft()), double(w) / used.width(), double(h) / used.height()};
+            c.scaledKey = key;
+        }
+        if (c.scaledKey == key) {
+            canvas.drawRaster(c.scaled);
+            return;
+        }
+    }
+    canvas.useWorld();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    p.setOpacity(std::clamp(canvas.alpha(), 0.0, 1.0));
+    p.drawImage(QRectF(used), *src, QRectF(used));
+    p.setOpacity(1);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, canvas.antialias());
+}
+
+Rect Bitmap::contentBounds() const {
+    if (image_.isNull()) return {};
+    return {0, 0, double(image_.width()), double(image_.height())};
+}
+
+bool Bitmap::hitContent(Point local, bool shapeFlag) const {
+    if (!contentBounds().contains(local)) return false;
+    if (!shapeFlag) return true;
+    int x = int(std::floor(local.x)), y = int(std::floor(local.y));
+    return (image_.pixel(x, y) >> 24) > 0;
+}
+
+}  // namespace tavlo

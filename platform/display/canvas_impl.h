@@ -1,0 +1,129 @@
+#pragma once
+// Private to platform/: the painter state while the display tree is walked, and
+// the picture caches that keep a repaint cheap.
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/display/display.h"
+
+namespace tavlo {
+
+// The tint of an object and all its ancestors as one map:
+// colour -> colour * (1 - amount) + rgb * amount, alpha kept.
+struct TintState {
+    double r = 0, g = 0, b = 0;  // 0..255
+    double amount = 0;
+
+    bool active() const { return amount > 1e-6; }
+    // `inner` applied first, then this one.
+    TintState under(const Tint& inner) const;
+    QRgb apply(QRgb rgb) const;  // on an opaque colour
+    // Equal keys give the same picture; 0 is no tint.
+    std::uint64_t key() const;
+};
+
+// Moves every pixel of a premultiplied picture towards the tint, alpha kept.
+void recolour(QImage& premultiplied, const TintState& tint);
+
+// The scale from local units to device pixels along each local axis, and
+// whether the map is a plain positive scale plus translation.
+struct DeviceScale {
+    double sx = 1, sy = 1;
+    bool axisAligned = true;
+};
+
+// Scales rounded so that near-equal ones share a cached picture (steps of
+// about 0.3 %), and so that a tiny drift of a transform keeps its cache.
+double quantizeScale(double s);
+
+// A picture of some content rendered at a device scale: pixel (i, j) shows the
+// local point topLeft + (i / sx, j / sy).
+struct Raster {
+    QImage image;
+    QPointF topLeft;
+    double sx = 1, sy = 1;
+};
+
+// Content whose picture would be larger than this many pixels is drawn directly.
+constexpr qint64 kMaxRasterPixels = 2048 * 2048;
+
+class Canvas {
+public:
+    Canvas(QPainter& painter, Quality quality, const QTransform& base = {});
+
+    QPainter& painter() { return painter_; }
+    Quality quality() const { return quality_; }
+    bool antialias() const { return quality_ == Quality::Best; }
+    // Local units to the painter's logical coordinates.
+    const QTransform& world() const { return state_.world; }
+    double alpha() const { return state_.alpha; }
+    const TintState& tint() const { return state_.tint; }
+    double devicePixelRatio() const { return dpr_; }
+    // A window's repaint: caches may show a slightly stale picture for a frame
+    // while a scale keeps changing. Pictures made for export are always exact.
+    bool interactive() const { return interactive_; }
+    void setInteractive(bool on) { interactive_ = on; }
+
+    DeviceScale deviceScale() const;
+    // A colour of the content with the inherited tint and alpha applied.
+    QColor color(std::uint32_t rgb, double alpha) const;
+    // Sets the painter's transform to the current object's space.
+    void useWorld();
+    // Draws a cached picture, pixel-aligned when the map allows it; `shift`
+    // moves it in local units.
+    void drawRaster(const Raster& raster, QPointF shift = {});
+
+    struct State {
+        QTransform world;
+        double alpha = 1;
+        TintState tint;
+    };
+    // Enters a child's space; returns the state to restore.
+    State enter(const DisplayObject& object);
+    void restore(const State& s) { state_ = s; }
+    // Paints an object's content and children in the current space, without
+    // its own transform, alpha and tint.
+    void paintContent(const DisplayObject& object);
+
+private:
+    QPainter& painter_;
+    Quality quality_;
+    double dpr_ = 1;
+    bool interactive_ = false;
+    State state_;
+};
+
+// Paints the stage's children into the painter's current coordinates (one
+// stage unit per logical pixel). Nothing is filled: where nothing is drawn the
+// target keeps its pixels. `interactive`: see Canvas::interactive().
+void paintStage(const Stage& stage, QPainter& painter, bool interactive = true);
+
+// Whether a cache built for `key` should be (re)built now: content that changes
+// on every frame is drawn directly instead, so a cache is made only when the
+// same key is asked for twice in a row.
+struct CacheGate {
+    std::uint64_t lastKey = 0;
+    bool seen = false;
+    bool ready(std::uint64_t key) {
+        bool again = seen && lastKey == key;
+        lastKey = key;
+        seen = true;
+        return again;
+    }
+};
+
+// Mixes values into a cache key.
+inline std::uint64_t mixKey(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+inline std::uint64_t keyOfDouble(double d) {
+    std::uint64_t v;
+    std::memcpy(&v, &d, sizeof v);
+    return v;
+}
+
+}  // namespace tavlo

@@ -1,0 +1,204 @@
+// SVG artwork. Each file is parsed once; each element is kept as a picture at
+// the device scale and tint it is shown with, shared by every Vector that shows
+// the same element the same way (the pieces of a team share one picture).
+#include <QFileInfo>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cmath>
+#include <map>
+
+#include "platform/display/canvas_impl.h"
+#include "platform/display/display.h"
+#include "platform/display/display_impl.h"
+
+namespace tavlo {
+
+namespace {
+
+struct SvgElement {
+    bool exists = false;
+    QString id;
+    QTransform parents;  // the element's ancestors' transforms
+    QRectF own;          // its bounds before those
+    QRectF bounds;       // in document coordinates
+    bool maskBuilt = false;
+    QImage mask;  // low-resolution coverage for hit tests
+    double maskScale = 1;
+};
+
+struct SvgDoc {
+    QSvgRenderer renderer;
+    bool valid = false;
+    std::map<std::string, std::unique_ptr<SvgElement>> elements;
+    std::map<std::pair<std::string, std::uint64_t>, std::weak_ptr<Raster>> rasters;
+
+    SvgElement* element(const std::string& id) {
+        auto& e = elements[id];
+        if (!e) {
+            e = std::make_unique<SvgElement>();
+            e->id = QString::fromStdString(id);
+            if (!valid) {
+            } else if (id.empty()) {
+                e->exists = true;
+                e->own = e->bounds = renderer.boundsOnElement(QString());
+            } else if (renderer.elementExists(e->id)) {
+                e->exists = true;
+                e->parents = renderer.transformForElement(e->id);
+                e->own = renderer.boundsOnElement(e->id);
+                e->bounds = e->parents.mapRect(e->own);
+            }
+        }
+        return e->exists ? e.get() : nullptr;
+    }
+
+    // Draws the element in document coordinates.
+    void render(QPainter& p, const SvgElement& e) {
+        if (e.id.isEmpty()) {
+            renderer.render(&p, renderer.viewBoxF());
+            return;
+        }
+        p.save();
+        p.setTransform(e.parents, true);
+        renderer.render(&p, e.id, e.own);
+        p.restore();
+    }
+
+    const QImage& mask(SvgElement& e) {
+        if (!e.maskBuilt) {
+            e.maskBuilt = true;
+            double longest = std::max(e.bounds.width(), e.bounds.height());
+            if (longest > 0) {
+                e.maskScale = std::min(2.0, 128.0 / longest);
+                int w = std::max(1, int(std::ceil(e.bounds.width() * e.maskScale)));
+                int h = std::max(1, int(std::ceil(e.bounds.height() * e.maskScale)));
+                e.mask = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+                e.mask.fill(Qt::transparent);
+                QPainter p(&e.mask);
+                p.setRenderHint(QPainter::Antialiasing, true);
+                p.setTransform(QTransform(e.maskScale, 0, 0, e.maskScale, -e.bounds.left() * e.maskScale,
+                                          -e.bounds.top() * e.maskScale));
+                render(p, e);
+            }
+        }
+        return e.mask;
+    }
+};
+
+std::shared_ptr<SvgDoc> documentFor(const std::string& path) {
+    static std::map<std::string, std::shared_ptr<SvgDoc>> docs;
+    auto& d = docs[path];
+    if (!d) {
+        d = std::make_shared<SvgDoc>();
+        QString name = QString::fromStdString(path);
+        if (QFileInfo::exists(name)) d->valid = d->renderer.load(name) && d->renderer.isValid();
+    }
+    return d;
+}
+
+}  // namespace
+
+struct Vector::Cache {
+    bool resolved = false;
+    std::shared_ptr<SvgDoc> doc;
+    SvgElement* element = nullptr;
+    std::shared_ptr<Raster> raster;
+    std::uint64_t rasterKey = 0, rasterLook = 0;
+    CacheGate gate;
+};
+
+Vector::Vector(std::string resource, std::string element, Point origin)
+    : resource_(std::move(resource)), element_(std::move(element)), origin_(origin), cache_(std::make_unique<Cache>()) {}
+
+Vector::~Vector() = default;
+
+namespace {
+SvgElement* resolve(Vector::Cache& c, const std::string& resource, const std::string& element) {
+    if (!c.resolved) {
+        c.resolved = true;
+        c.doc = documentFor(resource);
+        c.element = c.doc->element(element);
+    }
+    return c.element;
+}
+}  // namespace
+
+void Vector::paintContent(Canvas& canvas) const {
+    Cache& c = *cache_;
+    SvgElement* el = resolve(c, resource_, element_);
+    if (!el || el->bounds.isEmpty()) return;
+    DeviceScale ds = canvas.deviceScale();
+    if (!(ds.sx > 0) || !(ds.sy > 0)) return;
+    const QRectF& b = el->bounds;
+    double qx = quantizeScale(ds.sx), qy = quantizeScale(ds.sy);
+    QPointF shift(origin_.x, origin_.y);
+
+    if (b.width() * qx * b.height() * qy > double(kMaxRasterPixels)) {
+        // Too big for a picture: draw the vectors themselves (tint is not applied).
+        canvas.useWorld();
+        QPainter& p = canvas.painter();
+        p.save();
+        p.translate(shift);
+        p.setOpacity(std::clamp(canvas.alpha(), 0.0, 1.0));
+        c.doc->render(p, *el);
+        p.restore();
+        return;
+    }
+
+    std::uint64_t look = mixKey(canvas.tint().key(), std::uint64_t(canvas.quality()));
+    std::uint64_t key = mixKey(mixKey(look, keyOfDouble(qx)), keyOfDouble(qy));
+    if (c.rasterKey != key || !c.raster) {
+        auto& slot = c.doc->rasters[{element_, key}];
+        auto shared = slot.lock();
+        // While the scale keeps changing (a pinch) the old picture is shown
+        // scaled; the exact one is made once the scale holds for a frame.
+        bool mayWait = c.raster && canvas.interactive() && c.rasterLook == look;
+        bool build = !shared && (!mayWait || c.gate.ready(key));
+        if (build) {
+            int x0 = int(std::floor(b.left() * qx)) - 1, y0 = int(std::floor(b.top() * qy)) - 1;
+            int x1 = int(std::ceil(b.right() * qx)) + 1, y1 = int(std::ceil(b.bottom() * qy)) + 1;
+            QImage img(x1 - x0, y1 - y0, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            {
+                QPainter p(&img);
+                p.setRenderHint(QPainter::Antialiasing, canvas.antialias());
+                p.setRenderHint(QPainter::SmoothPixmapTransform, canvas.antialias());
+                p.setTransform(QTransform(qx, 0, 0, qy, -x0, -y0));
+                c.doc->render(p, *el);
+            }
+            recolour(img, canvas.tint());
+            shared = std::make_shared<Raster>(Raster{std::move(img), QPointF(x0 / qx, y0 / qy), qx, qy});
+            slot = shared;
+            if (c.doc->rasters.size() > 256) std::erase_if(c.doc->rasters, [](auto& kv) { return kv.second.expired(); });
+        }
+        if (shared) {
+            c.raster = std::move(shared);
+            c.rasterKey = key;
+            c.rasterLook = look;
+        } else {
+            touchDisplayGeneration();  // paint again, then with the exact picture
+        }
+    }
+    canvas.drawRaster(*c.raster, shift);
+}
+
+Rect Vector::contentBounds() const {
+    SvgElement* el = resolve(*cache_, resource_, element_);
+    if (!el) return {};
+    return toRect(el->bounds.translated(origin_.x, origin_.y));
+}
+
+bool Vector::hitContent(Point local, bool shapeFlag) const {
+    SvgElement* el = resolve(*cache_, resource_, element_);
+    if (!el) return false;
+    QPointF p(local.x - origin_.x, local.y - origin_.y);
+    if (!el->bounds.contains(p)) return false;
+    if (!shapeFlag) return true;
+    const QImage& m = cache_->doc->mask(*el);
+    if (m.isNull()) return false;
+    int x = int(std::floor((p.x() - el->bounds.left()) * el->maskScale));
+    int y = int(std::floor((p.y() - el->bounds.top()) * el->maskScale));
+    if (!m.valid(x, y)) return false;
+    return qAlpha(m.pixel(x, y)) > 0;
+}
+
+}  // namespace tavlo
