@@ -157,16 +157,18 @@ void Shape::Cache::compile(const Graphics& g) {
                 if (fillItem >= 0) fillPath.moveTo(cur);
                 if (strokeItem >= 0) strokePath.moveTo(cur);
                 break;
-            case Graphics::Command::LineTo:
-                cur = {c.v[0], c.v[1]};
-                if (fillItem >= 0) fillPath.lineTo(cur);
-                if (stroking()) strokePath.lineTo(cur);
+            case Graphics::Command::LineTo: {
+                QPointF to(c.v[0], c.v[1]);
+                if (fillItem >= 0) fillPath.lineTo(to);
+                if (stroking()) strokePath.lineTo(to);
+                cur = to;
                 break;
+            }
             case Graphics::Command::CurveTo: {
-                QPointF ctrl(c.v[0], c.v[1]);
-                cur = {c.v[2], c.v[3]};
-                if (fillItem >= 0) fillPath.quadTo(ctrl, cur);
-                if (stroking()) strokePath.quadTo(ctrl, cur);
+                QPointF ctrl(c.v[0], c.v[1]), to(c.v[2], c.v[3]);
+                if (fillItem >= 0) fillPath.quadTo(ctrl, to);
+                if (stroking()) strokePath.quadTo(ctrl, to);
+                cur = to;
                 break;
             }
             case Graphics::Command::Rect:

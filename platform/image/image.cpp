@@ -17,8 +17,11 @@ int Image::height() const { return impl_ ? impl_->image.height() : 0; }
 
 std::uint32_t Image::pixel(int x, int y) const {
     if (!impl_ || !impl_->image.valid(x, y)) return 0;
-    // QImage::pixel un-premultiplies for the premultiplied formats.
-    return impl_->image.pixel(x, y);
+    const QImage& q = impl_->image;
+    // QImage::pixel hands premultiplied values back as they are stored.
+    if (q.format() == QImage::Format_ARGB32_Premultiplied)
+        return qUnpremultiply(reinterpret_cast<const QRgb*>(q.constScanLine(y))[x]);
+    return q.pixelColor(x, y).rgba();
 }
 
 void Image::fill(std::uint32_t argb) {
