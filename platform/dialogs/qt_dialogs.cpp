@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QInputDevice>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -16,8 +17,15 @@
 #include <QScrollArea>
 #include <QScroller>
 #include <QVBoxLayout>
+#include <dlfcn.h>
+
+#include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#if QT_CONFIG(xcb)
+#include <QtGui/qguiapplication_platform.h>
+#endif
 
 #include "platform/dialogs/qt_dialogs_impl.h"
 #include "platform/dialogs/qt_dialogs_qobject.h"
@@ -95,7 +103,15 @@ void fitListHeight(QListWidget* list, const SheetLook& look) {
     list->setFixedHeight(std::min(rows * look.rowHeight + 2, look.listHeight));
 }
 
-void touchScrolling(QWidget* viewport) { QScroller::grabGesture(viewport, QScroller::TouchGesture); }
+// Finger-drag scrolling of long lists, only where a touch screen is present:
+// the gesture machinery costs a little for every dialog.
+void touchScrolling(QWidget* viewport) {
+    const auto devices = QInputDevice::devices();
+    const bool touch = std::any_of(devices.begin(), devices.end(), [](const QInputDevice* d) {
+        return d->type() == QInputDevice::DeviceType::TouchScreen;
+    });
+    if (touch) QScroller::grabGesture(viewport, QScroller::TouchGesture);
+}
 
 }  // namespace
 
@@ -134,13 +150,39 @@ SheetLook lookFor(const QWidget* window, DialogTheme theme) {
 
 // ---- DialogSheet ----
 
-DialogSheet::DialogSheet(QWidget* window, DialogTheme theme, bool dismissable)
+bool DialogSheet::seeThroughWindows() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+#if QT_CONFIG(xcb)
+    // X11 shows translucency only while a compositing manager owns the
+    // _NET_WM_CM_Sn selection. Xlib is already loaded by Qt's xcb plugin, so
+    // it is looked up rather than linked.
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display) return true;
+    using InternAtom = unsigned long (*)(Display*, const char*, int);
+    using SelectionOwner = unsigned long (*)(Display*, unsigned long);
+    using DefaultScreen = int (*)(Display*);
+    auto intern = reinterpret_cast<InternAtom>(dlsym(RTLD_DEFAULT, "XInternAtom"));
+    auto owner = reinterpret_cast<SelectionOwner>(dlsym(RTLD_DEFAULT, "XGetSelectionOwner"));
+    auto screen = reinterpret_cast<DefaultScreen>(dlsym(RTLD_DEFAULT, "XDefaultScreen"));
+    if (!intern || !owner || !screen) return true;
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(screen(display));
+    const unsigned long atom = intern(display, selection.c_str(), 0);
+    return atom != 0 && owner(display, atom) != 0;
+#else
+    return true;
+#endif
+}
+
+DialogSheet::DialogSheet(QWidget* window, DialogTheme theme, bool dismissable, bool seeThrough)
     : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint),
       window_(window),
       look_(lookFor(window, theme)),
-      dismissable_(dismissable) {
+      dismissable_(dismissable),
+      seeThrough_(seeThrough) {
     setObjectName(QStringLiteral("dialogSheet"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    if (seeThrough_) setAttribute(Qt::WA_TranslucentBackground);
+    else takeBackdrop();
     QFont f = font();
     f.setPixelSize(look_.unit);
     setFont(f);
@@ -223,7 +265,20 @@ void DialogSheet::reject() {
 
 void DialogSheet::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (!seeThrough_) {
+        p.fillRect(rect(), Qt::black);
+        p.drawPixmap(0, 0, backdrop_);
+    }
     p.fillRect(rect(), QColor(8, 14, 26, 115));
+}
+
+void DialogSheet::takeBackdrop() {
+    backdropDue_ = false;
+    if (!window_) return;
+    grabbing_ = true;
+    backdrop_ = window_->grab();
+    grabbing_ = false;
+    update();
 }
 
 void DialogSheet::mousePressEvent(QMouseEvent* e) {
@@ -243,8 +298,15 @@ void DialogSheet::showEvent(QShowEvent* e) {
 }
 
 bool DialogSheet::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        fitToWindow();
+    if (watched == window_) {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) fitToWindow();
+        // The copy is taken after the window's own paint, once per burst.
+        if (!seeThrough_ && !grabbing_ && !backdropDue_ &&
+            (event->type() == QEvent::Paint || event->type() == QEvent::Resize)) {
+            backdropDue_ = true;
+            QTimer::singleShot(0, this, &DialogSheet::takeBackdrop);
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -387,7 +449,7 @@ void Toast::showText(const QString& text) {
     setFont(f);
     setStyleSheet(QStringLiteral("QLabel#toast { background: rgba(28,32,40,0.90); color: #FFFFFF;"
                                  " border-radius: %1px; padding: %2px %3px; font-size: %4px; }")
-                      .arg(std::lround(u * 1.2))
+                      .arg(std::lround(u * 1.05))  // at most half the height of one line, or Qt draws it square
                       .arg(std::lround(u * 0.6))
                       .arg(std::lround(u * 1.1))
                       .arg(u));

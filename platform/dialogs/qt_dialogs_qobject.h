@@ -2,10 +2,15 @@
 // Widgets of the Qt dialogs. Each dialog is a DialogSheet: a frameless,
 // window-modal dialog laid over the whole app window, dimming it, with the
 // dialog's card in the middle. A tap on the dimmed part dismisses it.
+//
+// Where top-level windows cannot be see-through (an X11 display without a
+// compositing manager) the sheet paints a dimmed copy of the window instead,
+// taken again whenever the window repaints.
 #include <QAbstractButton>
 #include <QColor>
 #include <QDialog>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <string>
@@ -38,7 +43,11 @@ class DialogSheet : public QDialog {
 public:
     // A sheet that is not dismissable ignores Escape, taps outside and the
     // window manager's close; only finish() or closeSilently() close it.
-    DialogSheet(QWidget* window, DialogTheme theme, bool dismissable);
+    DialogSheet(QWidget* window, DialogTheme theme, bool dismissable,
+                bool seeThrough = seeThroughWindows());
+
+    // Whether the display shows what lies under a translucent top-level window.
+    static bool seeThroughWindows();
 
     const SheetLook& look() const { return look_; }
     QVBoxLayout* body() const { return body_; }
@@ -69,10 +78,15 @@ protected:
 
 private:
     void fitToWindow();
+    void takeBackdrop();
 
     QPointer<QWidget> window_;
     SheetLook look_;
     bool dismissable_;
+    bool seeThrough_;
+    QPixmap backdrop_;
+    bool backdropDue_ = false;
+    bool grabbing_ = false;
     QFrame* card_ = nullptr;
     QVBoxLayout* body_ = nullptr;
     int choice_ = -1;

@@ -53,6 +53,8 @@ protected:
     }
     ~QtDialogsTest() override {
         dialogs.reset();
+        // Twice: a deleted sheet's touch scrollers go by deleteLater too.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -312,4 +314,37 @@ TEST_F(QtDialogsTest, TextSizeFollowsTheWindowWithinReadableBounds) {
     EXPECT_LE(large.unit, std::ceil(minPx * 1.45));
     EXPECT_GE(small.rowHeight, 44);
     EXPECT_LE(small.cardWidth, 360);
+}
+
+TEST_F(QtDialogsTest, SheetDimsTheWindowSeeThroughOrWithACopyThatFollowsIt) {
+    auto fill = [&](QColor c) {
+        QPalette pal = window.palette();
+        pal.setColor(QPalette::Window, c);
+        window.setPalette(pal);
+        window.setAutoFillBackground(true);
+        window.repaint();
+    };
+    fill(QColor(0, 200, 0));
+
+    DialogSheet clear(&window, DialogTheme::Light, true, /*seeThrough=*/true);
+    clear.open();
+    const QColor dim = clear.grab().toImage().pixelColor(2, 2);
+    EXPECT_LT(dim.alpha(), 255);  // the window shows through the dimming
+    clear.closeSilently();
+
+    DialogSheet copy(&window, DialogTheme::Light, true, /*seeThrough=*/false);
+    copy.open();
+    QColor c = copy.grab().toImage().pixelColor(2, 2);
+    EXPECT_EQ(c.alpha(), 255);
+    EXPECT_GT(c.green(), 60);
+    EXPECT_LT(c.green(), 200);  // dimmed
+    EXPECT_LT(c.red(), 40);
+
+    fill(QColor(200, 0, 0));  // the window repaints under the sheet...
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();  // ...and the copy is taken after that paint
+    c = copy.grab().toImage().pixelColor(2, 2);
+    EXPECT_GT(c.red(), 60);
+    EXPECT_LT(c.green(), 40);
+    copy.closeSilently();
 }
