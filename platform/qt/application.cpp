@@ -1,0 +1,81 @@
+#include "platform/qt/application.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QScreen>
+
+#include "platform/device/device_impl.h"
+#include "platform/dialogs/qt_dialogs_impl.h"
+#include "platform/loop/qt_loop_qobject.h"
+#include "platform/permissions/permissions.h"
+#include "platform/qt/window_qobject.h"
+
+namespace tavlo {
+
+struct Application::Impl {
+    Impl(int& argc, char** argv) : app(argc, argv) {}
+    QApplication app;
+    QtLoop loop;
+    std::shared_ptr<Stage> stage;
+    std::unique_ptr<StageWindow> window;
+    std::unique_ptr<Dialogs> dialogs;
+    std::unique_ptr<QtDevice> device;
+    std::unique_ptr<Permissions> permissions;
+};
+
+namespace {
+// A phone-shaped portrait window that fits the screen.
+QSize portraitSize() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    int h = std::max(480, static_cast<int>(avail.height() * 0.92));
+    int w = h * 9 / 16;
+    if (w > avail.width()) {
+        w = avail.width();
+        h = w * 16 / 9;
+    }
+    return {w, h};
+}
+}  // namespace
+
+Application::Application(int& argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents, false);
+    QCoreApplication::setApplicationName("Sports Tavlo");
+    impl_ = std::make_unique<Impl>(argc, argv);
+    QApplication::setFont(QFont("Liberation Sans"));
+    QSize size = portraitSize();
+    impl_->stage = std::make_shared<Stage>(size.width(), size.height());
+    impl_->window = std::make_unique<StageWindow>(*impl_->stage);
+    impl_->window->setWindowTitle("Sports Tavlo");
+    impl_->window->resize(size);
+    impl_->dialogs = makeQtDialogs(impl_->window.get());
+    impl_->device = makeQtDevice(impl_->window.get());
+    impl_->window->onResized = [this](int w, int h) { impl_->device->windowResized(w, h); };
+    impl_->permissions = makeDesktopPermissions(impl_->loop);
+    impl_->loop.addFrameListener([this](double dt) {
+        impl_->stage->advanceFrame(dt);
+        impl_->window->frame();
+    });
+}
+
+Application::~Application() = default;
+
+Loop& Application::loop() { return impl_->loop; }
+Stage& Application::stage() { return *impl_->stage; }
+Dialogs& Application::dialogs() { return *impl_->dialogs; }
+Device& Application::device() { return *impl_->device; }
+Permissions& Application::permissions() { return *impl_->permissions; }
+
+std::vector<std::string> Application::arguments() const {
+    std::vector<std::string> args;
+    const QStringList list = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < list.size(); ++i) args.push_back(list[i].toStdString());
+    return args;
+}
+
+int Application::exec() {
+    impl_->window->show();
+    return runQtLoop(impl_->loop);
+}
+
+}  // namespace tavlo

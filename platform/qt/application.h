@@ -1,0 +1,44 @@
+#pragma once
+// The program's process: the Qt application, its event loop with the frame
+// timer, and the one window that shows the stage. Plain C++ so that app/ can
+// start the program without seeing Qt.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/display.h"
+#include "platform/loop/loop.h"
+
+namespace tavlo {
+
+class Dialogs;
+class Device;
+class Permissions;
+
+class Application {
+public:
+    Application(int& argc, char** argv);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    Loop& loop();
+    Stage& stage();
+    Dialogs& dialogs();
+    Device& device();
+    Permissions& permissions();
+
+    // Command-line arguments after the program name.
+    std::vector<std::string> arguments() const;
+
+    // Shows the window (portrait, fitting the screen) and runs until quit;
+    // returns the exit code.
+    int exec();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tavlo

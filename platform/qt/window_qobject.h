@@ -1,0 +1,55 @@
+#pragma once
+// The window that shows the stage: paints it, and turns Qt's touch, mouse,
+// wheel, trackpad, key and input-method events into stage input.
+#include <QCloseEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTouchEvent>
+#include <QWheelEvent>
+#include <QWidget>
+#include <functional>
+#include <map>
+
+#include "platform/display/display.h"
+
+namespace tavlo {
+
+class StageWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit StageWindow(Stage& stage);
+
+    // Called once per frame after the stage advanced: repaints when the display
+    // tree changed, and follows the stage's keyboard focus for the input method.
+    void frame();
+    // Run on every resize, after the stage took the new size.
+    std::function<void(int width, int height)> onResized;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    bool event(QEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void keyReleaseEvent(QKeyEvent*) override;
+    void inputMethodEvent(QInputMethodEvent*) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery) const override;
+    void closeEvent(QCloseEvent*) override;
+
+private:
+    void touch(QTouchEvent*);
+    void back();
+
+    Stage& stage_;
+    std::uint64_t paintedGeneration_ = ~0ull;
+    bool imEnabled_ = false;
+    // Qt's touch id -> whether it is the primary touch of the sequence.
+    std::map<int, bool> touches_;
+    bool mouseDown_ = false;
+};
+
+}  // namespace tavlo
