@@ -89,7 +89,7 @@ QString styleSheetFor(const SheetLook& k) {
         .arg(r2)                                                         // 7
         .arg(std::lround(u * 1.25))                                      // 8 title size
         .arg(std::lround(u * 0.45))                                      // 9
-        .arg(std::lround(u * 0.9))                                       // 10
+        .arg(std::lround(u * 0.65))                                      // 10 button side padding
         .arg(std::lround(u * 2.2))                                       // 11 button height
         .arg(rgba(k.accent, 0.10), rgba(k.accent, 0.22), rgba(k.accent, 0.05))  // 12-14
         .arg(field, onAccent)                                            // 15-16
@@ -126,7 +126,7 @@ SheetLook lookFor(const QWidget* window, DialogTheme theme) {
     const double minPx = 11.0 * dpi / 72.0;
     k.unit = static_cast<int>(std::lround(std::clamp(shortSide * 0.044, minPx, minPx * 1.45)));
     k.rowHeight = std::max(static_cast<int>(std::lround(k.unit * 2.9)), 44);
-    k.cardWidth = std::min(static_cast<int>(size.width() * 0.88), k.unit * 24);
+    k.cardWidth = std::min(static_cast<int>(size.width() * 0.92), k.unit * 24);
     k.cardWidth = std::max(k.cardWidth, std::min(size.width(), k.unit * 12));
     k.listHeight = std::max(static_cast<int>(size.height() * 0.6), k.rowHeight * 3);
     k.dark = theme == DialogTheme::Dark;
@@ -198,8 +198,8 @@ DialogSheet::DialogSheet(QWidget* window, DialogTheme theme, bool dismissable, b
     outer->addWidget(card_, 0, Qt::AlignCenter);
 
     body_ = new QVBoxLayout(card_);
-    const int pad = std::lround(look_.unit * 1.3);
-    body_->setContentsMargins(pad, pad, pad, std::lround(look_.unit * 0.7));
+    const int pad = std::lround(look_.unit * 1.1);
+    body_->setContentsMargins(pad, std::lround(look_.unit * 1.3), pad, std::lround(look_.unit * 0.7));
     body_->setSpacing(std::lround(look_.unit * 0.7));
 
     window->installEventFilter(this);
@@ -211,6 +211,7 @@ void DialogSheet::addTitle(const std::string& title) {
     auto* label = new QLabel(qs(title), card_);
     label->setObjectName(QStringLiteral("dialogTitle"));
     label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
     body_->addWidget(label);
 }
 
@@ -225,20 +226,47 @@ void DialogSheet::addMessage(const std::string& message) {
 
 void DialogSheet::addButtons(const std::vector<std::string>& buttons) {
     if (buttons.empty()) return;
-    auto* row = new QHBoxLayout;
-    row->setSpacing(std::lround(look_.unit * 0.3));
-    row->addStretch(1);
+    std::vector<QPushButton*> made;
+    int total = 0;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        auto* b = new QPushButton(qs(buttons[i]), card_);
+        // "&" would mark a shortcut letter; labels are shown as they are.
+        auto* b = new QPushButton(qs(buttons[i]).replace(QLatin1Char('&'), QStringLiteral("&&")), card_);
         b->setObjectName(QStringLiteral("dialogButton"));
         b->setProperty("index", static_cast<int>(i));
         b->setAutoDefault(false);
         b->setCursor(Qt::PointingHandCursor);
         connect(b, &QPushButton::clicked, this, [this, i] { finish(static_cast<int>(i)); });
-        row->addWidget(b);
+        b->ensurePolished();
+        total += b->sizeHint().width();
+        made.push_back(b);
     }
+    const int spacing = std::lround(look_.unit * 0.3);
+    const QMargins m = body_->contentsMargins();
+    const int room = look_.cardWidth - m.left() - m.right();
     body_->addSpacing(std::lround(look_.unit * 0.2));
-    body_->addLayout(row);
+    if (total + spacing * int(made.size() - 1) <= room) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(spacing);
+        row->addStretch(1);
+        for (auto* b : made) row->addWidget(b);
+        body_->addLayout(row);
+    } else {
+        // Too long for one row (long labels in some languages): one under the other.
+        auto* column = new QVBoxLayout;
+        column->setSpacing(0);
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            QPushButton* b = made[i];
+            if (b->sizeHint().width() > room) {
+                const int textRoom = room - (b->sizeHint().width() - b->fontMetrics().horizontalAdvance(b->text()));
+                b->setText(b->fontMetrics()
+                               .elidedText(qs(buttons[i]), Qt::ElideRight, std::max(textRoom, look_.unit))
+                               .replace(QLatin1Char('&'), QStringLiteral("&&")));
+            }
+            b->setMaximumWidth(room);
+            column->addWidget(b, 0, Qt::AlignRight);
+        }
+        body_->addLayout(column);
+    }
 }
 
 void DialogSheet::finish(int choice) {
@@ -560,6 +588,7 @@ public:
         auto* label = new QLabel(qs(message), s->card());
         label->setObjectName(QStringLiteral("dialogMessage"));
         label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
         row->addWidget(label, 1);
         s->body()->addLayout(row);
         progress_ = s;
@@ -635,7 +664,7 @@ public:
         area->setWidget(inner);
         area->viewport()->setAutoFillBackground(false);
         inner->setAutoFillBackground(false);
-        const int rowsWidth = s->look().cardWidth - 2 * std::lround(s->look().unit * 1.3);
+        const int rowsWidth = s->look().cardWidth - 2 * std::lround(s->look().unit * 1.1);
         int want = 0;
         for (auto* t : tickRows) want += t->heightForWidth(rowsWidth);
         area->setFixedHeight(std::min(std::max(want, s->look().rowHeight), s->look().listHeight));

@@ -348,3 +348,30 @@ TEST_F(QtDialogsTest, SheetDimsTheWindowSeeThroughOrWithACopyThatFollowsIt) {
     EXPECT_LT(c.green(), 40);
     copy.closeSilently();
 }
+
+TEST_F(QtDialogsTest, ButtonsStayInsideTheCardWhateverTheirLabels) {
+    const std::vector<std::vector<std::string>> labelSets = {
+        {"Playbook DB", "Formation DB"},
+        {"Spielbuch-Datenbank & mehr", "Formationsdatenbank"},
+        {"A very long label that no phone-sized card can hold on one line at all"},
+    };
+    for (const auto& labels : labelSets) {
+        SCOPED_TRACE(labels.front());
+        closed.clear();
+        dialogs->alert(101, "Import DB", "Select the type of DB being imported", labels);
+        DialogSheet* s = expectOpenModal();
+        ASSERT_TRUE(s);
+        QCoreApplication::processEvents();
+        auto buttons = s->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), static_cast<qsizetype>(labels.size()));
+        for (auto* b : buttons) {
+            const QRect inCard(b->mapTo(s->card(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(s->card()->rect().contains(inCard)) << b->text().toStdString();
+            EXPECT_GE(b->width(), b->sizeHint().width()) << "squeezed: " << b->text().toStdString();
+            EXPECT_GE(b->height(), 40);  // touch-sized
+        }
+        buttons.back()->click();
+        settle();
+        EXPECT_EQ(closed, (std::vector<Closed>{{101, std::to_string(labels.size() - 1), ""}}));
+    }
+}
