@@ -106,36 +106,35 @@ void Bitmap::paintContent(Canvas& canvas) const {
     Cache& c = *cache_;
     if (!c.prepare(image_) || c.used.isEmpty()) return;
     const QImage* src = c.colouredFor(canvas.tint());
-    DeviceScale ds = canvas.deviceScale();
-    if (!(ds.sx > 0) || !(ds.sy > 0)) return;
+    DeviceMap map = canvas.deviceMap();
+    if (!map.valid) return;
     const QRect used = c.used;
     bool smooth = smoothing_ && canvas.antialias();
     QPainter& p = canvas.painter();
 
-    if (ds.axisAligned) {
-        if (std::abs(ds.sx - 1) < 1e-3 && std::abs(ds.sy - 1) < 1e-3) {
-            QPointF at = canvas.world().map(QPointF(used.topLeft())) * canvas.devicePixelRatio();
-            p.setWorldTransform(QTransform::fromScale(1 / canvas.devicePixelRatio(), 1 / canvas.devicePixelRatio()));
-            p.setOpacity(std::clamp(canvas.alpha(), 0.0, 1.0));
-            p.drawImage(QPointF(std::round(at.x()), std::round(at.y())), *src, used);
-            p.setOpacity(1);
-            return;
-        }
-        double qx = quantizeScale(ds.sx), qy = quantizeScale(ds.sy);
-        int w = std::max(1, int(std::lround(used.width() * qx))), h = std::max(1, int(std::lround(used.height() * qy)));
-        std::uint64_t key = mixKey(mixKey(mixKey(mixKey(std::uint64_t(c.sourceKey), c.tintKey), keyOfDouble(qx)),
-                                          keyOfDouble(qy)),
-                                   smooth ? 1 : 2);
-        if (c.scaledKey != key && qint64(w) * h <= kMaxRasterPixels && c.gate.ready(key)) {
-            QImage part = src->copy(used);
-            c.scaled = {part.scaled(w, h, Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation),
-                        QPointF(used.topLeft()), double(w) / used.width(), double(h) / used.height()};
-            c.scaledKey = key;
-        }
-        if (c.scaledKey == key) {
-            canvas.drawRaster(c.scaled);
-            return;
-        }
+    if (map.linear.isIdentity()) {
+        // One picture pixel per device pixel: copy the part that has pixels.
+        double dpr = canvas.devicePixelRatio();
+        QPointF at = canvas.world().map(QPointF(used.topLeft())) * dpr;
+        p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+        p.setOpacity(std::clamp(canvas.alpha(), 0.0, 1.0));
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);  // keeps the plain blending path
+        p.drawImage(QPointF(std::round(at.x()), std::round(at.y())), *src, used);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, canvas.antialias());
+        p.setOpacity(1);
+        return;
+    }
+    std::uint64_t key = mixKey(mixKey(mixKey(std::uint64_t(c.sourceKey), c.tintKey), map.key), smooth ? 1 : 2);
+    if (c.scaledKey != key && c.gate.ready(key)) {
+        c.scaled = makeRaster(QRectF(used), map, canvas.antialias(), [&](QPainter& rp) {
+            rp.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+            rp.drawImage(QRectF(used), *src, QRectF(used));
+        });
+        c.scaledKey = c.scaled.isNull() ? 0 : key;
+    }
+    if (c.scaledKey == key) {
+        canvas.drawRaster(c.scaled);
+        return;
     }
     canvas.useWorld();
     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);

@@ -55,11 +55,6 @@ void recolour(QImage& image, const TintState& t) {
     }
 }
 
-double quantizeScale(double s) {
-    if (!(s > 0)) return 0;
-    return std::exp2(std::round(std::log2(s) * 256) / 256);
-}
-
 Canvas::Canvas(QPainter& painter, Quality quality, const QTransform& base) : painter_(painter), quality_(quality) {
     bool best = quality == Quality::Best;
     painter_.setRenderHint(QPainter::Antialiasing, best);
@@ -70,14 +65,47 @@ Canvas::Canvas(QPainter& painter, Quality quality, const QTransform& base) : pai
     state_.world = base;
 }
 
-DeviceScale Canvas::deviceScale() const {
+DeviceMap Canvas::deviceMap() const {
     const QTransform& w = state_.world;
-    DeviceScale s;
-    s.sx = std::hypot(w.m11(), w.m12()) * dpr_;
-    s.sy = std::hypot(w.m21(), w.m22()) * dpr_;
-    s.axisAligned = w.m11() > 0 && w.m22() > 0 && std::abs(w.m12()) <= 1e-6 * w.m11() &&
-                    std::abs(w.m21()) <= 1e-6 * w.m22() && w.type() <= QTransform::TxScale;
-    return s;
+    double m[4] = {w.m11() * dpr_, w.m12() * dpr_, w.m21() * dpr_, w.m22() * dpr_};
+    double scale = std::max(std::hypot(m[0], m[1]), std::hypot(m[2], m[3]));
+    DeviceMap d;
+    if (!(scale > 0) || !std::isfinite(scale) || std::abs(m[0] * m[3] - m[1] * m[2]) < 1e-12) return d;
+    // A grid of about a thousandth of the scale, itself on steps of 0.3 %.
+    double level = std::round(std::log2(scale) * 256);
+    double step = std::exp2(level / 256) / 1024;
+    std::uint64_t key = std::uint64_t(std::int64_t(level));
+    for (double& v : m) {
+        double n = std::round(v / step);
+        v = n * step;
+        key = mixKey(key, std::uint64_t(std::int64_t(n)));
+    }
+    d.linear = QTransform(m[0], m[1], m[2], m[3], 0, 0);
+    d.key = key;
+    d.valid = true;
+    return d;
+}
+
+Raster makeRaster(const QRectF& bounds, const DeviceMap& map, bool antialias,
+                  const std::function<void(QPainter&)>& paint) {
+    if (!map.valid || bounds.isEmpty()) return {};
+    QRectF dev = map.linear.mapRect(bounds);
+    int x0 = int(std::floor(dev.left())) - 1, y0 = int(std::floor(dev.top())) - 1;
+    int x1 = int(std::ceil(dev.right())) + 1, y1 = int(std::ceil(dev.bottom())) + 1;
+    if (qint64(x1 - x0) * (y1 - y0) > kMaxRasterPixels) return {};
+    QImage img(x1 - x0, y1 - y0, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    img.setDotsPerMeterX(3780);  // 96 dots per inch, as text is laid out
+    img.setDotsPerMeterY(3780);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, antialias);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, antialias);
+        p.setRenderHint(QPainter::TextAntialiasing, antialias);
+        p.setTransform(map.linear * QTransform::fromTranslate(-x0, -y0));
+        paint(p);
+    }
+    return {std::move(img), map.linear, QPoint(x0, y0)};
 }
 
 QColor Canvas::color(std::uint32_t rgb, double a) const {
@@ -91,17 +119,26 @@ QColor Canvas::color(std::uint32_t rgb, double a) const {
 void Canvas::useWorld() { painter_.setWorldTransform(state_.world); }
 
 void Canvas::drawRaster(const Raster& r, QPointF shift) {
-    if (r.image.isNull() || !(r.sx > 0) || !(r.sy > 0)) return;
+    if (r.isNull()) return;
     painter_.setOpacity(std::clamp(state_.alpha, 0.0, 1.0));
-    QPointF topLeft = r.topLeft + shift;
-    DeviceScale s = deviceScale();
-    if (s.axisAligned && std::abs(s.sx / r.sx - 1) < 0.01 && std::abs(s.sy / r.sy - 1) < 0.01) {
+    const QTransform& w = state_.world;
+    const QTransform& l = r.linear;
+    double tol = 2e-3 * std::max(std::hypot(l.m11(), l.m12()), std::hypot(l.m21(), l.m22()));
+    bool same = std::abs(w.m11() * dpr_ - l.m11()) <= tol && std::abs(w.m12() * dpr_ - l.m12()) <= tol &&
+                std::abs(w.m21() * dpr_ - l.m21()) <= tol && std::abs(w.m22() * dpr_ - l.m22()) <= tol &&
+                w.type() <= QTransform::TxShear;
+    if (same) {
         // A plain copy at whole device pixels: the fastest path and the crispest.
-        QPointF p = state_.world.map(topLeft) * dpr_;
+        QPointF at = w.map(shift) * dpr_;
         painter_.setWorldTransform(QTransform::fromScale(1 / dpr_, 1 / dpr_));
-        painter_.drawImage(QPointF(std::round(p.x()), std::round(p.y())), r.image);
+        // Without smoothing the raster engine takes its plain blending path;
+        // with it, even an untransformed copy goes the slow general way.
+        painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter_.drawImage(QPointF(std::round(at.x()) + r.offset.x(), std::round(at.y()) + r.offset.y()), r.image);
+        painter_.setRenderHint(QPainter::SmoothPixmapTransform, antialias());
     } else {
-        painter_.setWorldTransform(QTransform(1 / r.sx, 0, 0, 1 / r.sy, topLeft.x(), topLeft.y()) * state_.world);
+        painter_.setWorldTransform(QTransform::fromTranslate(r.offset.x(), r.offset.y()) * l.inverted() *
+                                   QTransform::fromTranslate(shift.x(), shift.y()) * w);
         painter_.drawImage(QPointF(0, 0), r.image);
     }
     painter_.setOpacity(1);

@@ -6,6 +6,7 @@
 #include <QTransform>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "platform/display/display.h"
 
@@ -28,27 +29,36 @@ struct TintState {
 // Moves every pixel of a premultiplied picture towards the tint, alpha kept.
 void recolour(QImage& premultiplied, const TintState& tint);
 
-// The scale from local units to device pixels along each local axis, and
-// whether the map is a plain positive scale plus translation.
-struct DeviceScale {
-    double sx = 1, sy = 1;
-    bool axisAligned = true;
+// The linear part of the map from local units to device pixels, rounded so
+// that near-equal maps share a cached picture (steps of about 0.1 %) and a tiny
+// drift of a transform keeps its cache.
+struct DeviceMap {
+    QTransform linear;  // no translation
+    std::uint64_t key = 0;
+    bool valid = false;  // false when the map collapses the plane
+    // The device area of a local rectangle, in pixels.
+    double area(const QRectF& local) const {
+        QRectF r = linear.mapRect(local);
+        return r.width() * r.height();
+    }
 };
 
-// Scales rounded so that near-equal ones share a cached picture (steps of
-// about 0.3 %), and so that a tiny drift of a transform keeps its cache.
-double quantizeScale(double s);
-
-// A picture of some content rendered at a device scale: pixel (i, j) shows the
-// local point topLeft + (i / sx, j / sy).
+// A picture of some content rendered with a device map: pixel (0, 0) lies
+// `offset` device pixels from where the content's origin lands.
 struct Raster {
     QImage image;
-    QPointF topLeft;
-    double sx = 1, sy = 1;
+    QTransform linear;
+    QPoint offset;
+    bool isNull() const { return image.isNull(); }
 };
 
 // Content whose picture would be larger than this many pixels is drawn directly.
 constexpr qint64 kMaxRasterPixels = 2048 * 2048;
+
+// Renders content (painted in its local units by `paint`) covering `bounds`
+// into a picture for `map`; a null raster when it would be too big.
+Raster makeRaster(const QRectF& bounds, const DeviceMap& map, bool antialias,
+                  const std::function<void(QPainter&)>& paint);
 
 class Canvas {
 public:
@@ -67,13 +77,14 @@ public:
     bool interactive() const { return interactive_; }
     void setInteractive(bool on) { interactive_ = on; }
 
-    DeviceScale deviceScale() const;
+    DeviceMap deviceMap() const;
     // A colour of the content with the inherited tint and alpha applied.
     QColor color(std::uint32_t rgb, double alpha) const;
     // Sets the painter's transform to the current object's space.
     void useWorld();
-    // Draws a cached picture, pixel-aligned when the map allows it; `shift`
-    // moves it in local units.
+    // Draws a cached picture as a plain copy at whole device pixels when it was
+    // made for the current map, transformed otherwise; `shift` moves it in
+    // local units.
     void drawRaster(const Raster& raster, QPointF shift = {});
 
     struct State {

@@ -3,6 +3,7 @@
 // their device scale, so a frame mostly copies pixels.
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/display/canvas_impl.h"
@@ -74,6 +75,7 @@ struct Shape::Cache {
     std::uint64_t revision = ~0ull;
     std::vector<Item> items;
     QRectF bounds;
+    bool dense = false;  // a fill covers most of the bounds
     // Hairlines are hit within one unit; their outline is made on the first hit test.
     std::vector<QPainterPath> hairHits;
     bool hairHitsBuilt = false;
@@ -214,6 +216,11 @@ void Shape::Cache::compile(const Graphics& g) {
         kept.push_back(std::move(it));
     }
     items = std::move(kept);
+    double area = bounds.width() * bounds.height();
+    dense = std::any_of(items.begin(), items.end(), [&](const Item& it) {
+        QRectF r = it.path.boundingRect();
+        return it.kind == Item::Fill && r.width() * r.height() >= 0.5 * area;
+    });
 }
 
 void Shape::Cache::draw(QPainter& p, const TintState& tint, double alpha) const {
@@ -241,28 +248,19 @@ void Shape::paintContent(Canvas& canvas) const {
     Cache& c = *cache_;
     if (c.revision != graphics_.revision()) c.compile(graphics_);
     if (c.items.empty()) return;
-    DeviceScale ds = canvas.deviceScale();
-    if (!(ds.sx > 0) || !(ds.sy > 0)) return;
+    DeviceMap map = canvas.deviceMap();
+    if (!map.valid) return;
 
-    double area = c.bounds.width() * ds.sx * c.bounds.height() * ds.sy;
-    if (area <= kShapeRasterPixels) {
-        double qx = quantizeScale(ds.sx), qy = quantizeScale(ds.sy);
-        std::uint64_t key = mixKey(mixKey(mixKey(mixKey(c.revision, keyOfDouble(qx)), keyOfDouble(qy)),
-                                          canvas.tint().key()),
-                                   std::uint64_t(canvas.quality()));
+    // Small shapes, and big ones that mostly cover their box (a field), are
+    // kept as a picture; a long thin stroke is cheaper to draw than to copy.
+    double area = map.area(c.bounds);
+    if (area <= kShapeRasterPixels || (c.dense && area <= double(kMaxRasterPixels))) {
+        std::uint64_t key =
+            mixKey(mixKey(mixKey(c.revision, map.key), canvas.tint().key()), std::uint64_t(canvas.quality()));
         if (c.rasterKey != key && c.gate.ready(key)) {
-            int x0 = int(std::floor(c.bounds.left() * qx)) - 1, y0 = int(std::floor(c.bounds.top() * qy)) - 1;
-            int x1 = int(std::ceil(c.bounds.right() * qx)) + 1, y1 = int(std::ceil(c.bounds.bottom() * qy)) + 1;
-            QImage img(x1 - x0, y1 - y0, QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::transparent);
-            {
-                QPainter p(&img);
-                p.setRenderHint(QPainter::Antialiasing, canvas.antialias());
-                p.setTransform(QTransform(qx, 0, 0, qy, -x0, -y0));
-                c.draw(p, canvas.tint(), 1);
-            }
-            c.raster = {std::move(img), QPointF(x0 / qx, y0 / qy), qx, qy};
-            c.rasterKey = key;
+            TintState tint = canvas.tint();
+            c.raster = makeRaster(c.bounds, map, canvas.antialias(), [&](QPainter& p) { c.draw(p, tint, 1); });
+            c.rasterKey = c.raster.isNull() ? 0 : key;
         }
         if (c.rasterKey == key) {
             canvas.drawRaster(c.raster);

@@ -216,40 +216,38 @@ void TextField::paintContent(Canvas& canvas) const {
     Stage* st = stage();
     bool caret = input_ && st && st->focus() == this;
     if ((text_.empty() && preedit_.empty() && !caret) || boxWidth_ <= 0 || boxHeight_ <= 0) return;
-    DeviceScale ds = canvas.deviceScale();
-    if (!(ds.sx > 0) || !(ds.sy > 0)) return;
-    double qx = quantizeScale(ds.sx), qy = quantizeScale(ds.sy);
-    if (boxWidth_ * qx * boxHeight_ * qy > double(kMaxRasterPixels)) return;
+    DeviceMap map = canvas.deviceMap();
+    if (!map.valid) return;
+    QRectF box(0, 0, boxWidth_, boxHeight_);
+    QColor colour = QColor::fromRgb(canvas.tint().apply(0xFF000000u | (format_.color & 0xFFFFFFu)));
+    auto draw = [&](QPainter& p) {
+        p.setClipRect(box, Qt::IntersectClip);
+        p.setPen(colour);
+        c.layout->draw(&p, QPointF(0, 0));
+        if (caret && c.layout->lineCount() > 0) {
+            QTextLine last = c.layout->lineAt(c.layout->lineCount() - 1);
+            double x = last.cursorToX(int(c.layout->text().size()));
+            p.fillRect(QRectF(x, last.y(), std::max(1.0, format_.size / 16), last.height()), colour);
+        }
+    };
+    if (map.area(box) > double(kMaxRasterPixels)) {
+        canvas.useWorld();
+        QPainter& p = canvas.painter();
+        p.save();
+        p.setOpacity(std::clamp(canvas.alpha(), 0.0, 1.0));
+        draw(p);
+        p.restore();
+        return;
+    }
 
-    // What the picture shows apart from its scale.
+    // What the picture shows apart from its device map.
     std::uint64_t fixed = mixKey(mixKey(mixKey(c.revision, canvas.tint().key()), std::uint64_t(canvas.quality())),
                                  caret ? 1 : 2);
-    std::uint64_t key = mixKey(mixKey(fixed, keyOfDouble(qx)), keyOfDouble(qy));
+    std::uint64_t key = mixKey(fixed, map.key);
     if (c.rasterKey != key) {
-        bool mayWait = !c.raster.image.isNull() && canvas.interactive() && c.rasterFixed == fixed;
+        bool mayWait = !c.raster.isNull() && canvas.interactive() && c.rasterFixed == fixed;
         if (!mayWait || c.gate.ready(key)) {
-            int w = std::max(1, int(std::ceil(boxWidth_ * qx))), h = std::max(1, int(std::ceil(boxHeight_ * qy)));
-            QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-            img.setDotsPerMeterX(3780);
-            img.setDotsPerMeterY(3780);
-            img.fill(Qt::transparent);
-            {
-                QPainter p(&img);
-                p.setRenderHint(QPainter::Antialiasing, canvas.antialias());
-                p.setRenderHint(QPainter::TextAntialiasing, canvas.antialias());
-                p.setTransform(QTransform::fromScale(qx, qy));
-                p.setClipRect(QRectF(0, 0, boxWidth_, boxHeight_));
-                QColor colour = QColor::fromRgb(canvas.tint().apply(0xFF000000u | (format_.color & 0xFFFFFFu)));
-                p.setPen(colour);
-                c.layout->draw(&p, QPointF(0, 0));
-                if (caret && c.layout->lineCount() > 0) {
-                    QTextLine last = c.layout->lineAt(c.layout->lineCount() - 1);
-                    int end = int(c.layout->text().size());
-                    double x = last.cursorToX(end);
-                    p.fillRect(QRectF(x, last.y(), std::max(1.0, format_.size / 16), last.height()), colour);
-                }
-            }
-            c.raster = {std::move(img), QPointF(0, 0), qx, qy};
+            c.raster = makeRaster(box, map, canvas.antialias(), draw);
             c.rasterKey = key;
             c.rasterFixed = fixed;
         } else {

@@ -126,13 +126,11 @@ void Vector::paintContent(Canvas& canvas) const {
     Cache& c = *cache_;
     SvgElement* el = resolve(c, resource_, element_);
     if (!el || el->bounds.isEmpty()) return;
-    DeviceScale ds = canvas.deviceScale();
-    if (!(ds.sx > 0) || !(ds.sy > 0)) return;
-    const QRectF& b = el->bounds;
-    double qx = quantizeScale(ds.sx), qy = quantizeScale(ds.sy);
+    DeviceMap map = canvas.deviceMap();
+    if (!map.valid) return;
     QPointF shift(origin_.x, origin_.y);
 
-    if (b.width() * qx * b.height() * qy > double(kMaxRasterPixels)) {
+    if (map.area(el->bounds) > double(kMaxRasterPixels)) {
         // Too big for a picture: draw the vectors themselves (tint is not applied).
         canvas.useWorld();
         QPainter& p = canvas.painter();
@@ -145,28 +143,18 @@ void Vector::paintContent(Canvas& canvas) const {
     }
 
     std::uint64_t look = mixKey(canvas.tint().key(), std::uint64_t(canvas.quality()));
-    std::uint64_t key = mixKey(mixKey(look, keyOfDouble(qx)), keyOfDouble(qy));
+    std::uint64_t key = mixKey(look, map.key);
     if (c.rasterKey != key || !c.raster) {
         auto& slot = c.doc->rasters[{element_, key}];
         auto shared = slot.lock();
-        // While the scale keeps changing (a pinch) the old picture is shown
-        // scaled; the exact one is made once the scale holds for a frame.
+        // While the map keeps changing (a pinch, a turn) the old picture is
+        // shown transformed; the exact one is made once the map holds for a frame.
         bool mayWait = c.raster && canvas.interactive() && c.rasterLook == look;
-        bool build = !shared && (!mayWait || c.gate.ready(key));
-        if (build) {
-            int x0 = int(std::floor(b.left() * qx)) - 1, y0 = int(std::floor(b.top() * qy)) - 1;
-            int x1 = int(std::ceil(b.right() * qx)) + 1, y1 = int(std::ceil(b.bottom() * qy)) + 1;
-            QImage img(x1 - x0, y1 - y0, QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::transparent);
-            {
-                QPainter p(&img);
-                p.setRenderHint(QPainter::Antialiasing, canvas.antialias());
-                p.setRenderHint(QPainter::SmoothPixmapTransform, canvas.antialias());
-                p.setTransform(QTransform(qx, 0, 0, qy, -x0, -y0));
-                c.doc->render(p, *el);
-            }
-            recolour(img, canvas.tint());
-            shared = std::make_shared<Raster>(Raster{std::move(img), QPointF(x0 / qx, y0 / qy), qx, qy});
+        if (!shared && (!mayWait || c.gate.ready(key))) {
+            TintState tint = canvas.tint();
+            Raster r = makeRaster(el->bounds, map, canvas.antialias(), [&](QPainter& p) { c.doc->render(p, *el); });
+            recolour(r.image, tint);
+            shared = std::make_shared<Raster>(std::move(r));
             slot = shared;
             if (c.doc->rasters.size() > 256) std::erase_if(c.doc->rasters, [](auto& kv) { return kv.second.expired(); });
         }
