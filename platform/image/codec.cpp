@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <cstring>
 #include <memory>
+#include <zlib.h>
 
 #include "platform/files/shared_worker_impl.h"
 #include "platform/image/image_impl.h"
@@ -44,6 +46,59 @@ Bytes encode(const Image& image, const char* format, int quality) {
     return Bytes(data.begin(), data.end());
 }
 
+void putU32(Bytes& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void putChunk(Bytes& out, const char type[4], const std::uint8_t* data, std::size_t size) {
+    putU32(out, static_cast<std::uint32_t>(size));
+    std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size) out.insert(out.end(), data, data + size);
+    uLong crc = crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
+    putU32(out, static_cast<std::uint32_t>(crc));
+}
+
+// RGBA PNG with the Sub filter and fast run-length deflate. Keyframe snapshots
+// are large and mostly transparent; Qt's encoder spends most of its time on
+// filter heuristics that buy nothing here.
+Bytes writePng(const QImage& source) {
+    QImage rgba = source.convertToFormat(QImage::Format_RGBA8888);
+    if (rgba.isNull()) return {};
+    const int w = rgba.width(), h = rgba.height();
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+    Bytes raw((rowBytes + 1) * h);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = rgba.constScanLine(y);
+        std::uint8_t* dst = raw.data() + y * (rowBytes + 1);
+        dst[0] = 1;  // Sub
+        std::memcpy(dst + 1, src, 4);
+        for (std::size_t i = 4; i < rowBytes; ++i) dst[1 + i] = static_cast<std::uint8_t>(src[i] - src[i - 4]);
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    Bytes packed(packedSize);
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return {};
+    z.next_in = raw.data();
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = packed.data();
+    z.avail_out = static_cast<uInt>(packed.size());
+    int rc = deflate(&z, Z_FINISH);
+    packedSize = z.total_out;
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END) return {};
+
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes ihdr;
+    putU32(ihdr, static_cast<std::uint32_t>(w));
+    putU32(ihdr, static_cast<std::uint32_t>(h));
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+    putChunk(out, "IHDR", ihdr.data(), ihdr.size());
+    putChunk(out, "IDAT", packed.data(), packedSize);
+    putChunk(out, "IEND", nullptr, 0);
+    return out;
+}
+
 Worker& imageWorker() { return sharedWorker("images"); }
 
 }  // namespace
@@ -66,7 +121,11 @@ std::optional<Image> decodeImageFile(const std::string& path) {
     return readWith(reader);
 }
 
-Bytes encodePng(const Image& image) { return encode(image, "png", -1); }
+Bytes encodePng(const Image& image) {
+    const QImage* q = qimageOf(image);
+    if (!q || q->isNull()) return {};
+    return writePng(*q);
+}
 
 Bytes encodeJpeg(const Image& image, int quality) {
     return encode(image, "jpeg", std::clamp(quality, 0, 100));

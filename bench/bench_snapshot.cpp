@@ -1,0 +1,50 @@
+// A drawing-layer snapshot: the 1440 by 1524 layer rendered into a transparent
+// picture at best quality and encoded as PNG, as a keyframe capture does.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "bench/board_fixture.h"
+
+namespace {
+
+std::shared_ptr<tavlo::Container> drawingLayer() {
+    auto layer = std::make_shared<tavlo::Container>();
+    for (int s = 0; s < 40; ++s) {
+        auto stroke = std::make_shared<tavlo::Shape>();
+        auto& g = stroke->graphics();
+        g.lineStyle(3 + s % 5, s % 2 ? 0x000000 : 0xFF0000);
+        double x0 = 100 + (s % 8) * 160, y0 = 120 + (s / 8) * 280;
+        g.moveTo(x0, y0);
+        for (int k = 1; k <= 80; ++k) g.lineTo(x0 + k * 2, y0 + 50 * std::sin(k * 0.15));
+        layer->addChild(stroke);
+    }
+    return layer;
+}
+
+}  // namespace
+
+static void BM_SnapshotRender(benchmark::State& state) {
+    auto layer = drawingLayer();
+    for (auto _ : state) benchmark::DoNotOptimize(tavlo::renderToImage(*layer, 1440, 1524, {}, tavlo::Quality::Best));
+}
+BENCHMARK(BM_SnapshotRender)->Unit(benchmark::kMillisecond);
+
+static void BM_SnapshotRenderAndPng(benchmark::State& state) {
+    auto layer = drawingLayer();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        auto image = tavlo::renderToImage(*layer, 1440, 1524, {}, tavlo::Quality::Best);
+        bytes = tavlo::encodePng(image).size();
+    }
+    state.counters["png_kB"] = static_cast<double>(bytes) / 1024;
+}
+BENCHMARK(BM_SnapshotRenderAndPng)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
