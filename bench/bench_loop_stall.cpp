@@ -1,23 +1,23 @@
 // The longest stall of the UI loop's frames while 1,000 SQL inserts and a 50 MB
 // file copy run in the background. Runs the real Qt loop at 60 frames a second.
-#include <QApplication>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "platform/files/files.h"
 #include "platform/loop/loop.h"
+#include "platform/qt/application.h"
 #include "platform/sql/sql.h"
 
 using Clock = std::chrono::steady_clock;
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const std::string root = dir.path().toStdString();
+    tavlo::HeadlessPlatform platform(argc, argv);
+    char pattern[] = "/tmp/tavlo-bench-XXXXXX";
+    const std::string root = mkdtemp(pattern);
     auto loop = tavlo::makeQtLoop();
 
     // The 50 MB source is written before the clock starts.
@@ -67,5 +67,6 @@ int main(int argc, char** argv) {
     std::printf("frames measured: %zu\n", gaps.size());
     std::printf("frame interval: %.2f ms; longest %.2f ms (stall %.2f ms); p99 %.2f ms\n", frame, longest,
                 std::max(0.0, longest - frame), p99);
+    std::filesystem::remove_all(root);
     return 0;
 }

@@ -2,9 +2,8 @@
 // picture at best quality and encoded as PNG, as a keyframe capture does.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include "bench/board_fixture.h"
+#include "platform/qt/application.h"
 
 namespace {
 
@@ -42,8 +41,7 @@ static void BM_SnapshotRenderAndPng(benchmark::State& state) {
 BENCHMARK(BM_SnapshotRenderAndPng)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    tavlo::HeadlessPlatform platform(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

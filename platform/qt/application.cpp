@@ -78,4 +78,17 @@ int Application::exec() {
     return runQtLoop(impl_->loop);
 }
 
+struct HeadlessPlatform::Impl {
+    Impl(int& argc, char** argv) : app(argc, argv) {}
+    QApplication app;
+};
+
+HeadlessPlatform::HeadlessPlatform(int& argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    impl_ = std::make_unique<Impl>(argc, argv);
+    QApplication::setFont(QFont("Liberation Sans"));
+}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
 }  // namespace tavlo

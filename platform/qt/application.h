@@ -41,4 +41,18 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The platform without a window, for benchmarks and tools: painting, fonts and
+// codecs on the offscreen platform. Make one before any other platform object.
+class HeadlessPlatform {
+public:
+    HeadlessPlatform(int& argc, char** argv);
+    ~HeadlessPlatform();
+    HeadlessPlatform(const HeadlessPlatform&) = delete;
+    HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 }  // namespace tavlo

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Starts the program in a real X server, waits for its window, presses Escape
+# (the Back key) and expects the program to end with exit code 0.
+# Usage: program.sh PROGRAM [SCREENSHOT.png]
+set -euo pipefail
+program=$1
+shot=${2:-}
+work=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+export TAVLO_DOCUMENTS_DIR="$work/documents" TAVLO_DATA_DIR="$work/data" XDG_RUNTIME_DIR="$work"
+unset QT_QPA_PLATFORM
+
+"$program" >"$work/out.log" 2>&1 &
+app=$!
+if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name "Sports Tavlo" | head -n 1); then
+  echo "no window appeared"; cat "$work/out.log"; exit 1
+fi
+sleep 0.5
+[ -n "$shot" ] && import -window root "$shot"
+# Without a window manager a click gives the window the keyboard.
+xdotool mousemove --window "$window" 20 20 click 1
+xdotool key Escape
+code=0
+timeout 20 tail --pid=$app -f /dev/null || { echo "program did not end after Escape"; kill $app; exit 1; }
+wait $app || code=$?
+cat "$work/out.log"
+[ "$code" -eq 0 ] || { echo "exit code $code"; exit 1; }
+echo "program ended with exit code 0"
