@@ -3,8 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
+#include "platform/display/canvas_impl.h"
 #include "platform/display/display.h"
 
 using namespace tavlo;
@@ -215,6 +218,80 @@ TEST_F(VectorArt, MissingArtDrawsNothing) {
         EXPECT_TRUE(v->getBounds(nullptr).isEmpty());
         EXPECT_EQ(inkIn(renderToImage(*v, 20, 20)), 0);
         EXPECT_FALSE(v->hitTestPoint(0, 0));
+    }
+}
+
+// A window's repaints use cached pictures made for the device map; they must
+// show what an exact export shows, also in turned and scaled views.
+TEST_F(VectorArt, WindowRepaintsMatchExactPicturesInTurnedViews) {
+    // The same scene twice: one is repainted as a window does until its
+    // pictures settle, the other is painted once, fresh, where shapes and
+    // bitmaps draw directly.
+    auto scene = [&](Stage& stage) {
+        auto view = std::make_shared<Container>();
+        view->setPosition(150, 150);
+        stage.addChild(view);
+        auto art = std::make_shared<Vector>(path, "body", Point{-50, -50});
+        art->setPosition(-60, 0);
+        auto disc = std::make_shared<Shape>();
+        disc->graphics().lineStyle(3, 0x000000);
+        disc->graphics().beginFill(0xFFAA00);
+        disc->graphics().drawCircle(0, 0, 25);
+        disc->setPosition(60, 0);
+        auto label = std::make_shared<TextField>();
+        TextFormat f;
+        f.size = 22;
+        label->setFormat(f);
+        label->setAutoSize(true);
+        label->setText("Tavlo");
+        label->setPosition(-30, -80);
+        Image pic(20, 10);
+        pic.fill(0xFF3366CC);
+        auto bitmap = std::make_shared<Bitmap>(pic, true);
+        bitmap->setPosition(-10, 50);
+        for (auto o : std::vector<DisplayPtr>{art, disc, label, bitmap}) view->addChild(o);
+        return view;
+    };
+    Stage stage(300, 300);
+    auto view = scene(stage);
+    auto window = [&] {
+        QImage target(300, 300, QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::transparent);
+        QPainter p(&target);
+        paintStage(stage, p);
+        return target;
+    };
+    struct View {
+        double rotation, scale;
+    } views[] = {{0, 1}, {90, 1}, {90, 1.7}, {-33, 0.8}, {180, 1.25}};
+    for (auto v : views) {
+        view->setRotation(v.rotation);
+        view->setScale(v.scale);
+        window();  // the first repaint after a change may show the old pictures
+        auto before = displayGeneration();
+        window();
+        QImage shown = window();
+        EXPECT_EQ(displayGeneration(), before) << "settled pictures ask for no more repaints";
+
+        Stage fresh(300, 300);
+        auto other = scene(fresh);
+        other->setRotation(v.rotation);
+        other->setScale(v.scale);
+        Image exact = fresh.renderToImage();
+        int ink = 0, off = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 300; ++x) {
+                std::uint32_t a = exact.pixel(x, y), b = shown.pixelColor(x, y).rgba();
+                if (alphaOf(a) == 0 && qAlpha(b) == 0) continue;
+                ++ink;
+                for (int sh : {0, 8, 16, 24})
+                    if (std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF)) > 96) {
+                        ++off;
+                        break;
+                    }
+            }
+        EXPECT_GT(ink, 2000) << v.rotation;
+        EXPECT_LT(off, ink / 25) << "rotation " << v.rotation << " scale " << v.scale;
     }
 }
 
