@@ -399,6 +399,9 @@ public:
     void setMaxChars(int n) { maxChars_ = n; }
     // The input method's uncommitted text, shown at the caret.
     const std::string& preedit() const { return preedit_; }
+    // Where the caret stands (after the text and any uncommitted text), in
+    // local units; the window places the input method's window by it.
+    Rect caretBounds() const;
 
     // Editing, as the window's key and input-method events arrive.
     void insertText(const std::string& t);

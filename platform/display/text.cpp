@@ -224,11 +224,7 @@ void TextField::paintContent(Canvas& canvas) const {
         p.setClipRect(box, Qt::IntersectClip);
         p.setPen(colour);
         c.layout->draw(&p, QPointF(0, 0));
-        if (caret && c.layout->lineCount() > 0) {
-            QTextLine last = c.layout->lineAt(c.layout->lineCount() - 1);
-            double x = last.cursorToX(int(c.layout->text().size()));
-            p.fillRect(QRectF(x, last.y(), std::max(1.0, format_.size / 16), last.height()), colour);
-        }
+        if (caret) p.fillRect(toQRectF(caretBounds()), colour);
     };
     if (map.area(box) > double(kMaxRasterPixels)) {
         canvas.useWorld();
@@ -255,6 +251,15 @@ void TextField::paintContent(Canvas& canvas) const {
         }
     }
     canvas.drawRaster(c.raster);
+}
+
+Rect TextField::caretBounds() const {
+    if (!cache_->layout) const_cast<TextField*>(this)->relayout();
+    const QTextLayout& l = *cache_->layout;
+    double w = std::max(1.0, format_.size / 16);
+    if (l.lineCount() == 0) return {kGutter, kGutter, w, format_.size};
+    QTextLine last = l.lineAt(l.lineCount() - 1);
+    return {last.cursorToX(int(l.text().size())), last.y(), w, last.height()};
 }
 
 Rect TextField::contentBounds() const { return {0, 0, boxWidth_, boxHeight_}; }

@@ -181,7 +181,10 @@ TEST_F(Board, KeysTypeIntoTheFocusedFieldThenReachTheStage) {
     stage.touchBegin(1, 125, 5, true);
     EXPECT_EQ(stage.focus(), field.get());
     stage.touchEnd(1, 125, 5, true);
+    double caretAtStart = field->caretBounds().x;
+    EXPECT_GT(stage.renderToImage().pixel(int(120 + caretAtStart), 10) >> 24, 0u);  // the caret shows
     EXPECT_FALSE(stage.keyDown('A', "Ž"));
+    EXPECT_GT(field->caretBounds().x, caretAtStart + 5);
     stage.keyDown('B', "b");
     stage.keyDown('C', "c", ControlModifier);  // a shortcut types nothing
     stage.inputMethod("한", "글");
