@@ -27,37 +27,6 @@ struct Bitmap::Cache {
     const QImage* colouredFor(const TintState& tint);
 };
 
-namespace {
-QRect usedRect(const QImage& img) {
-    const int w = img.width(), h = img.height();
-    auto rowEmpty = [&](int y) {
-        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            if (line[x]) return false;
-        return true;
-    };
-    int top = 0, bottom = h - 1;
-    while (top < h && rowEmpty(top)) ++top;
-    if (top == h) return {};
-    while (bottom > top && rowEmpty(bottom)) --bottom;
-    int left = w, right = -1;
-    for (int y = top; y <= bottom; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < left; ++x)
-            if (line[x]) {
-                left = x;
-                break;
-            }
-        for (int x = w - 1; x > right; --x)
-            if (line[x]) {
-                right = x;
-                break;
-            }
-    }
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-}  // namespace
-
 const QImage* Bitmap::Cache::prepare(const Image& image) {
     const QImage* q = qimageOf(image);
     if (!q || q->isNull()) {
@@ -71,7 +40,7 @@ const QImage* Bitmap::Cache::prepare(const Image& image) {
         // A premultiplied picture is used in place: holding a copy would make
         // every later change to it copy all its pixels.
         source = native ? QImage() : q->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        used = usedRect(native ? *q : source);
+        used = usedRect(native ? *q : source, q->rect());
         tintKey = 0;
         tinted = QImage();
         scaledKey = 0;

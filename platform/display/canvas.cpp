@@ -86,8 +86,40 @@ DeviceMap Canvas::deviceMap() const {
     return d;
 }
 
+QRect usedRect(const QImage& img, const QRect& within) {
+    QRect area = within & img.rect();
+    if (area.isEmpty()) return {};
+    const int l = area.left(), r = area.right();
+    auto line = [&](int y) { return reinterpret_cast<const QRgb*>(img.constScanLine(y)); };
+    auto rowEmpty = [&](int y) {
+        const QRgb* p = line(y);
+        for (int x = l; x <= r; ++x)
+            if (p[x]) return false;
+        return true;
+    };
+    int top = area.top(), bottom = area.bottom();
+    while (top <= bottom && rowEmpty(top)) ++top;
+    if (top > bottom) return {};
+    while (bottom > top && rowEmpty(bottom)) --bottom;
+    int left = r + 1, right = l - 1;
+    for (int y = top; y <= bottom; ++y) {
+        const QRgb* p = line(y);
+        for (int x = l; x < left; ++x)
+            if (p[x]) {
+                left = x;
+                break;
+            }
+        for (int x = r; x > right; --x)
+            if (p[x]) {
+                right = x;
+                break;
+            }
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 Raster makeRaster(const QRectF& bounds, const DeviceMap& map, bool antialias,
-                  const std::function<void(QPainter&)>& paint) {
+                  const std::function<void(QPainter&)>& paint, const TintState* tint) {
     if (!map.valid || bounds.isEmpty()) return {};
     QRectF dev = map.linear.mapRect(bounds);
     int x0 = int(std::floor(dev.left())) - 1, y0 = int(std::floor(dev.top())) - 1;
@@ -105,7 +137,24 @@ Raster makeRaster(const QRectF& bounds, const DeviceMap& map, bool antialias,
         p.setTransform(map.linear * QTransform::fromTranslate(-x0, -y0));
         paint(p);
     }
-    return {std::move(img), map.linear, QPoint(x0, y0)};
+    if (tint) recolour(img, *tint);
+
+    Raster r;
+    r.linear = map.linear;
+    r.valid = true;
+    constexpr int kTile = 128;
+    if (img.width() <= 2 * kTile && img.height() <= 2 * kTile) {
+        QRect used = usedRect(img, img.rect());
+        if (!used.isEmpty())
+            r.tiles.push_back({used.topLeft() + QPoint(x0, y0), used == img.rect() ? img : img.copy(used)});
+        return r;
+    }
+    for (int ty = 0; ty < img.height(); ty += kTile)
+        for (int tx = 0; tx < img.width(); tx += kTile) {
+            QRect used = usedRect(img, QRect(tx, ty, kTile, kTile));
+            if (!used.isEmpty()) r.tiles.push_back({used.topLeft() + QPoint(x0, y0), img.copy(used)});
+        }
+    return r;
 }
 
 QColor Canvas::color(std::uint32_t rgb, double a) const {
@@ -119,7 +168,7 @@ QColor Canvas::color(std::uint32_t rgb, double a) const {
 void Canvas::useWorld() { painter_.setWorldTransform(state_.world); }
 
 void Canvas::drawRaster(const Raster& r, QPointF shift) {
-    if (r.isNull()) return;
+    if (r.tiles.empty()) return;
     painter_.setOpacity(std::clamp(state_.alpha, 0.0, 1.0));
     const QTransform& w = state_.world;
     const QTransform& l = r.linear;
@@ -128,18 +177,25 @@ void Canvas::drawRaster(const Raster& r, QPointF shift) {
                 std::abs(w.m21() * dpr_ - l.m21()) <= tol && std::abs(w.m22() * dpr_ - l.m22()) <= tol &&
                 w.type() <= QTransform::TxShear;
     if (same) {
-        // A plain copy at whole device pixels: the fastest path and the crispest.
-        QPointF at = w.map(shift) * dpr_;
-        painter_.setWorldTransform(QTransform::fromScale(1 / dpr_, 1 / dpr_));
+        // Plain copies at whole device pixels: the fastest path and the crispest.
         // Without smoothing the raster engine takes its plain blending path;
         // with it, even an untransformed copy goes the slow general way.
+        QPointF at = w.map(shift) * dpr_;
+        QPoint base(int(std::round(at.x())), int(std::round(at.y())));
+        painter_.setWorldTransform(QTransform::fromScale(1 / dpr_, 1 / dpr_));
         painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter_.drawImage(QPointF(std::round(at.x()) + r.offset.x(), std::round(at.y()) + r.offset.y()), r.image);
+        for (const auto& t : r.tiles) painter_.drawImage(base + t.at, t.image);
         painter_.setRenderHint(QPainter::SmoothPixmapTransform, antialias());
     } else {
-        painter_.setWorldTransform(QTransform::fromTranslate(r.offset.x(), r.offset.y()) * l.inverted() *
-                                   QTransform::fromTranslate(shift.x(), shift.y()) * w);
-        painter_.drawImage(QPointF(0, 0), r.image);
+        // Made for another map (the view is still moving): drawn transformed.
+        // Edges are not antialiased, so neighbouring tiles meet without seams.
+        QTransform back = l.inverted() * QTransform::fromTranslate(shift.x(), shift.y()) * w;
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        for (const auto& t : r.tiles) {
+            painter_.setWorldTransform(QTransform::fromTranslate(t.at.x(), t.at.y()) * back);
+            painter_.drawImage(QPointF(0, 0), t.image);
+        }
+        painter_.setRenderHint(QPainter::Antialiasing, antialias());
     }
     painter_.setOpacity(1);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "platform/display/display.h"
 
@@ -43,22 +44,33 @@ struct DeviceMap {
     }
 };
 
-// A picture of some content rendered with a device map: pixel (0, 0) lies
-// `offset` device pixels from where the content's origin lands.
+// A picture of some content rendered with a device map, kept as the tiles
+// that have pixels, each cut to the part it uses: a field's thin lines or a
+// turned picture's empty corners cost nothing to copy. Tile positions are in
+// device pixels from where the content's origin lands.
 struct Raster {
-    QImage image;
+    struct Tile {
+        QPoint at;
+        QImage image;
+    };
+    std::vector<Tile> tiles;
     QTransform linear;
-    QPoint offset;
-    bool isNull() const { return image.isNull(); }
+    bool valid = false;  // made, even if it turned out empty
+    bool isNull() const { return !valid; }
 };
+
+// The smallest rectangle holding every pixel that is not fully transparent
+// (a premultiplied picture); empty when there is none.
+QRect usedRect(const QImage& premultiplied, const QRect& within);
 
 // Content whose picture would be larger than this many pixels is drawn directly.
 constexpr qint64 kMaxRasterPixels = 2048 * 2048;
 
 // Renders content (painted in its local units by `paint`) covering `bounds`
-// into a picture for `map`; a null raster when it would be too big.
+// into a picture for `map`, recoloured by `tint` when given; a null raster
+// when it would be too big.
 Raster makeRaster(const QRectF& bounds, const DeviceMap& map, bool antialias,
-                  const std::function<void(QPainter&)>& paint);
+                  const std::function<void(QPainter&)>& paint, const TintState* tint = nullptr);
 
 class Canvas {
 public:

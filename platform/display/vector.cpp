@@ -152,9 +152,8 @@ void Vector::paintContent(Canvas& canvas) const {
         bool mayWait = c.raster && canvas.interactive() && c.rasterLook == look;
         if (!shared && (!mayWait || c.gate.ready(key))) {
             TintState tint = canvas.tint();
-            Raster r = makeRaster(el->bounds, map, canvas.antialias(), [&](QPainter& p) { c.doc->render(p, *el); });
-            recolour(r.image, tint);
-            shared = std::make_shared<Raster>(std::move(r));
+            shared = std::make_shared<Raster>(makeRaster(
+                el->bounds, map, canvas.antialias(), [&](QPainter& p) { c.doc->render(p, *el); }, &tint));
             slot = shared;
             if (c.doc->rasters.size() > 256) std::erase_if(c.doc->rasters, [](auto& kv) { return kv.second.expired(); });
         }
