@@ -93,9 +93,10 @@ void Bitmap::paintContent(Canvas& canvas) const {
         p.setOpacity(1);
         return;
     }
-    std::uint64_t key = mixKey(mixKey(mixKey(std::uint64_t(c.sourceKey), c.tintKey), map.key), smooth ? 1 : 2);
+    RasterPlan plan = canvas.plan(QRectF(used), map);
+    std::uint64_t key = mixKey(mixKey(mixKey(std::uint64_t(c.sourceKey), c.tintKey), plan.key), smooth ? 1 : 2);
     if (c.scaledKey != key && c.gate.ready(key)) {
-        c.scaled = makeRaster(QRectF(used), map, canvas.antialias(), [&](QPainter& rp) {
+        c.scaled = makeRaster(QRectF(used), map, plan, canvas.antialias(), [&](QPainter& rp) {
             rp.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
             rp.drawImage(QRectF(used), *src, QRectF(used));
         });

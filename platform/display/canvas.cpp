@@ -118,13 +118,53 @@ QRect usedRect(const QImage& img, const QRect& within) {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-Raster makeRaster(const QRectF& bounds, const DeviceMap& map, bool antialias,
+RasterPlan Canvas::plan(const QRectF& bounds, const DeviceMap& map, QPointF shift) const {
+    RasterPlan p;
+    p.key = map.key;
+    if (map.area(bounds) <= double(kMaxRasterPixels)) return p;
+    // The view, in device pixels from the content's origin, with a margin so
+    // that a small pan keeps the picture; on a grid so that near positions
+    // share it.
+    QPaintDevice* d = painter_.device();
+    int vw = d ? d->width() : 0, vh = d ? d->height() : 0;
+    if (d && d->devType() != QInternal::Image) {
+        vw = int(std::ceil(vw * dpr_));
+        vh = int(std::ceil(vh * dpr_));
+    }
+    QPointF o = state_.world.map(shift) * dpr_;
+    constexpr int kGrid = 128;
+    auto down = [](double v) { return int(std::floor(v / kGrid)) * kGrid; };
+    auto up = [](double v) { return int(std::ceil(v / kGrid)) * kGrid; };
+    QRect view(QPoint(down(-o.x() - kGrid), down(-o.y() - kGrid)), QPoint(up(vw - o.x() + kGrid) - 1, up(vh - o.y() + kGrid) - 1));
+    QRect dev = map.linear.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+    p.window = view & dev;
+    if (p.window.isEmpty()) p.window = QRect(dev.topLeft(), QSize(1, 1));  // out of view: next to nothing
+    p.key = mixKey(mixKey(mixKey(mixKey(mixKey(p.key, 0x57), std::uint64_t(std::int64_t(p.window.x()))),
+                                 std::uint64_t(std::int64_t(p.window.y()))),
+                          std::uint64_t(p.window.width())),
+                   std::uint64_t(p.window.height()));
+    return p;
+}
+
+Raster makeRaster(const QRectF& bounds, const DeviceMap& map, const RasterPlan& plan, bool antialias,
                   const std::function<void(QPainter&)>& paint, const TintState* tint) {
     if (!map.valid || bounds.isEmpty()) return {};
     QRectF dev = map.linear.mapRect(bounds);
     int x0 = int(std::floor(dev.left())) - 1, y0 = int(std::floor(dev.top())) - 1;
     int x1 = int(std::ceil(dev.right())) + 1, y1 = int(std::ceil(dev.bottom())) + 1;
-    if (qint64(x1 - x0) * (y1 - y0) > kMaxRasterPixels) return {};
+    if (!plan.window.isEmpty()) {
+        x0 = std::max(x0, plan.window.left());
+        y0 = std::max(y0, plan.window.top());
+        x1 = std::min(x1, plan.window.right() + 1);
+        y1 = std::min(y1, plan.window.bottom() + 1);
+        if (x1 <= x0 || y1 <= y0) {
+            Raster empty;
+            empty.linear = map.linear;
+            empty.valid = true;
+            return empty;
+        }
+    }
+    if (qint64(x1 - x0) * (y1 - y0) > 4 * kMaxRasterPixels) return {};  // a view this big: draw directly
     QImage img(x1 - x0, y1 - y0, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     img.setDotsPerMeterX(3780);  // 96 dots per inch, as text is laid out
@@ -142,18 +182,24 @@ Raster makeRaster(const QRectF& bounds, const DeviceMap& map, bool antialias,
     Raster r;
     r.linear = map.linear;
     r.valid = true;
-    constexpr int kTile = 128;
-    if (img.width() <= 2 * kTile && img.height() <= 2 * kTile) {
-        QRect used = usedRect(img, img.rect());
-        if (!used.isEmpty())
-            r.tiles.push_back({used.topLeft() + QPoint(x0, y0), used == img.rect() ? img : img.copy(used)});
+    QRect used = usedRect(img, img.rect());
+    if (used.isEmpty()) return r;
+    r.image = used == img.rect() ? img : img.copy(used);
+    r.at = QPoint(x0, y0) + used.topLeft();
+    constexpr int kTile = 256;
+    if (r.image.width() <= kTile && r.image.height() <= kTile) {
+        r.parts.push_back(r.image.rect());
         return r;
     }
-    for (int ty = 0; ty < img.height(); ty += kTile)
-        for (int tx = 0; tx < img.width(); tx += kTile) {
-            QRect used = usedRect(img, QRect(tx, ty, kTile, kTile));
-            if (!used.isEmpty()) r.tiles.push_back({used.topLeft() + QPoint(x0, y0), img.copy(used)});
+    for (int ty = 0; ty < r.image.height(); ty += kTile)
+        for (int tx = 0; tx < r.image.width(); tx += kTile) {
+            QRect part = usedRect(r.image, QRect(tx, ty, kTile, kTile));
+            if (!part.isEmpty()) r.parts.push_back(part);
         }
+    qint64 covered = 0;
+    for (const QRect& part : r.parts) covered += qint64(part.width()) * part.height();
+    // A copy costs about as much as blending 20000 pixels before its first pixel.
+    r.sparse = covered + qint64(r.parts.size()) * 20000 < qint64(r.image.width()) * r.image.height();
     return r;
 }
 
@@ -168,7 +214,7 @@ QColor Canvas::color(std::uint32_t rgb, double a) const {
 void Canvas::useWorld() { painter_.setWorldTransform(state_.world); }
 
 void Canvas::drawRaster(const Raster& r, QPointF shift) {
-    if (r.tiles.empty()) return;
+    if (r.image.isNull()) return;
     painter_.setOpacity(std::clamp(state_.alpha, 0.0, 1.0));
     const QTransform& w = state_.world;
     const QTransform& l = r.linear;
@@ -181,20 +227,32 @@ void Canvas::drawRaster(const Raster& r, QPointF shift) {
         // Without smoothing the raster engine takes its plain blending path;
         // with it, even an untransformed copy goes the slow general way.
         QPointF at = w.map(shift) * dpr_;
-        QPoint base(int(std::round(at.x())), int(std::round(at.y())));
+        QPoint base = QPoint(int(std::round(at.x())), int(std::round(at.y()))) + r.at;
         painter_.setWorldTransform(QTransform::fromScale(1 / dpr_, 1 / dpr_));
         painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        for (const auto& t : r.tiles) painter_.drawImage(base + t.at, t.image);
+        // Each copy has a cost of its own: only a sparse picture goes in parts.
+        if (r.sparse) {
+            for (const QRect& part : r.parts) painter_.drawImage(base + part.topLeft(), r.image, part);
+        } else {
+            painter_.drawImage(base, r.image);
+        }
         painter_.setRenderHint(QPainter::SmoothPixmapTransform, antialias());
     } else {
-        // Made for another map (the view is still moving): drawn transformed.
-        // Edges are not antialiased, so neighbouring tiles meet without seams.
-        QTransform back = l.inverted() * QTransform::fromTranslate(shift.x(), shift.y()) * w;
+        // Made for another map (the view is being pinched or turned): drawn
+        // transformed for the moment. Antialiased edges make a transformed
+        // picture several times slower, and a plain scale is fast without
+        // smoothing; the exact picture follows once the view holds still.
+        bool scaleOnly = w.m12() == 0 && w.m21() == 0 && l.m12() == 0 && l.m21() == 0;
+        painter_.setWorldTransform(QTransform::fromTranslate(r.at.x(), r.at.y()) * l.inverted() *
+                                   QTransform::fromTranslate(shift.x(), shift.y()) * w);
         painter_.setRenderHint(QPainter::Antialiasing, false);
-        for (const auto& t : r.tiles) {
-            painter_.setWorldTransform(QTransform::fromTranslate(t.at.x(), t.at.y()) * back);
-            painter_.drawImage(QPointF(0, 0), t.image);
+        if (scaleOnly) painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        if (r.sparse) {
+            for (const QRect& part : r.parts) painter_.drawImage(QPointF(part.topLeft()), r.image, QRectF(part));
+        } else {
+            painter_.drawImage(QPointF(0, 0), r.image);
         }
+        painter_.setRenderHint(QPainter::SmoothPixmapTransform, antialias());
         painter_.setRenderHint(QPainter::Antialiasing, antialias());
     }
     painter_.setOpacity(1);

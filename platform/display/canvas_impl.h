@@ -44,16 +44,15 @@ struct DeviceMap {
     }
 };
 
-// A picture of some content rendered with a device map, kept as the tiles
-// that have pixels, each cut to the part it uses: a field's thin lines or a
-// turned picture's empty corners cost nothing to copy. Tile positions are in
-// device pixels from where the content's origin lands.
+// A picture of some content rendered with a device map, cut to the part that
+// has pixels. `parts` lists the pieces of it that are not empty; when they
+// cover much less than the picture (a field's thin lines) only they are
+// copied, otherwise the picture goes in one copy, which is cheaper than many.
 struct Raster {
-    struct Tile {
-        QPoint at;
-        QImage image;
-    };
-    std::vector<Tile> tiles;
+    QImage image;
+    QPoint at;  // device pixels from where the content's origin lands to image (0, 0)
+    std::vector<QRect> parts;
+    bool sparse = false;  // the parts cover well under the whole picture
     QTransform linear;
     bool valid = false;  // made, even if it turned out empty
     bool isNull() const { return !valid; }
@@ -63,13 +62,22 @@ struct Raster {
 // (a premultiplied picture); empty when there is none.
 QRect usedRect(const QImage& premultiplied, const QRect& within);
 
-// Content whose picture would be larger than this many pixels is drawn directly.
+// Content whose picture would be larger than this many pixels (a field zoomed
+// in) is pictured only around the part of the device in view.
 constexpr qint64 kMaxRasterPixels = 2048 * 2048;
 
+// How content is to be pictured at the current map: whole, or only within
+// `window` (device pixels from where the content's origin lands). `key` tells
+// pictures of different maps and windows apart.
+struct RasterPlan {
+    QRect window;  // empty: the whole content
+    std::uint64_t key = 0;
+};
+
 // Renders content (painted in its local units by `paint`) covering `bounds`
-// into a picture for `map`, recoloured by `tint` when given; a null raster
-// when it would be too big.
-Raster makeRaster(const QRectF& bounds, const DeviceMap& map, bool antialias,
+// into a picture for `map`, within the plan's window, recoloured by `tint`
+// when given.
+Raster makeRaster(const QRectF& bounds, const DeviceMap& map, const RasterPlan& plan, bool antialias,
                   const std::function<void(QPainter&)>& paint, const TintState* tint = nullptr);
 
 class Canvas {
@@ -90,6 +98,9 @@ public:
     void setInteractive(bool on) { interactive_ = on; }
 
     DeviceMap deviceMap() const;
+    // Whole content, or its part around the view when a whole picture would
+    // be too big; `shift` moves the content in local units.
+    RasterPlan plan(const QRectF& bounds, const DeviceMap& map, QPointF shift = {}) const;
     // A colour of the content with the inherited tint and alpha applied.
     QColor color(std::uint32_t rgb, double alpha) const;
     // Sets the painter's transform to the current object's space.

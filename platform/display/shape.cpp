@@ -253,13 +253,13 @@ void Shape::paintContent(Canvas& canvas) const {
 
     // Small shapes, and big ones that mostly cover their box (a field), are
     // kept as a picture; a long thin stroke is cheaper to draw than to copy.
-    double area = map.area(c.bounds);
-    if (area <= kShapeRasterPixels || (c.dense && area <= double(kMaxRasterPixels))) {
+    if (c.dense || map.area(c.bounds) <= kShapeRasterPixels) {
+        RasterPlan plan = canvas.plan(c.bounds, map);
         std::uint64_t key =
-            mixKey(mixKey(mixKey(c.revision, map.key), canvas.tint().key()), std::uint64_t(canvas.quality()));
+            mixKey(mixKey(mixKey(c.revision, plan.key), canvas.tint().key()), std::uint64_t(canvas.quality()));
         if (c.rasterKey != key && c.gate.ready(key)) {
             TintState tint = canvas.tint();
-            c.raster = makeRaster(c.bounds, map, canvas.antialias(), [&](QPainter& p) { c.draw(p, tint, 1); });
+            c.raster = makeRaster(c.bounds, map, plan, canvas.antialias(), [&](QPainter& p) { c.draw(p, tint, 1); });
             c.rasterKey = c.raster.isNull() ? 0 : key;
         }
         if (c.rasterKey == key) {

@@ -81,7 +81,7 @@ struct TextField::Cache {
     std::uint64_t revision = 0;
 
     Raster raster;
-    std::uint64_t rasterKey = 0, rasterFixed = 0;
+    std::uint64_t rasterKey = 0, rasterFixed = 0, rasterMap = 0;
     CacheGate gate;
 };
 
@@ -226,26 +226,28 @@ void TextField::paintContent(Canvas& canvas) const {
         c.layout->draw(&p, QPointF(0, 0));
         if (caret) p.fillRect(toQRectF(caretBounds()), colour);
     };
-    if (map.area(box) > double(kMaxRasterPixels)) {
-        canvas.useWorld();
-        QPainter& p = canvas.painter();
-        p.save();
-        p.setOpacity(std::clamp(canvas.alpha(), 0.0, 1.0));
-        draw(p);
-        p.restore();
-        return;
-    }
+    RasterPlan plan = canvas.plan(box, map);
 
     // What the picture shows apart from its device map.
     std::uint64_t fixed = mixKey(mixKey(mixKey(c.revision, canvas.tint().key()), std::uint64_t(canvas.quality())),
                                  caret ? 1 : 2);
-    std::uint64_t key = mixKey(fixed, map.key);
+    std::uint64_t key = mixKey(fixed, plan.key);
     if (c.rasterKey != key) {
-        bool mayWait = !c.raster.isNull() && canvas.interactive() && c.rasterFixed == fixed;
+        bool mayWait = !c.raster.isNull() && canvas.interactive() && c.rasterFixed == fixed && c.rasterMap != map.key;
         if (!mayWait || c.gate.ready(key)) {
-            c.raster = makeRaster(box, map, canvas.antialias(), draw);
+            c.raster = makeRaster(box, map, plan, canvas.antialias(), draw);
+            if (c.raster.isNull()) {
+                canvas.useWorld();
+                QPainter& p = canvas.painter();
+                p.save();
+                p.setOpacity(std::clamp(canvas.alpha(), 0.0, 1.0));
+                draw(p);
+                p.restore();
+                return;
+            }
             c.rasterKey = key;
             c.rasterFixed = fixed;
+            c.rasterMap = map.key;
         } else {
             touchDisplayGeneration();  // paint again, then with the exact picture
         }

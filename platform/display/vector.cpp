@@ -102,7 +102,7 @@ struct Vector::Cache {
     std::shared_ptr<SvgDoc> doc;
     SvgElement* element = nullptr;
     std::shared_ptr<Raster> raster;
-    std::uint64_t rasterKey = 0, rasterLook = 0;
+    std::uint64_t rasterKey = 0, rasterLook = 0, rasterMap = 0;
     CacheGate gate;
 };
 
@@ -129,31 +129,32 @@ void Vector::paintContent(Canvas& canvas) const {
     DeviceMap map = canvas.deviceMap();
     if (!map.valid) return;
     QPointF shift(origin_.x, origin_.y);
-
-    if (map.area(el->bounds) > double(kMaxRasterPixels)) {
-        // Too big for a picture: draw the vectors themselves (tint is not applied).
-        canvas.useWorld();
-        QPainter& p = canvas.painter();
-        p.save();
-        p.translate(shift);
-        p.setOpacity(std::clamp(canvas.alpha(), 0.0, 1.0));
-        c.doc->render(p, *el);
-        p.restore();
-        return;
-    }
+    RasterPlan plan = canvas.plan(el->bounds, map, shift);
 
     std::uint64_t look = mixKey(canvas.tint().key(), std::uint64_t(canvas.quality()));
-    std::uint64_t key = mixKey(look, map.key);
+    std::uint64_t key = mixKey(look, plan.key);
     if (c.rasterKey != key || !c.raster) {
         auto& slot = c.doc->rasters[{element_, key}];
         auto shared = slot.lock();
         // While the map keeps changing (a pinch, a turn) the old picture is
         // shown transformed; the exact one is made once the map holds for a frame.
-        bool mayWait = c.raster && canvas.interactive() && c.rasterLook == look;
+        bool mayWait = c.raster && canvas.interactive() && c.rasterLook == look && c.rasterMap != map.key;
         if (!shared && (!mayWait || c.gate.ready(key))) {
             TintState tint = canvas.tint();
-            shared = std::make_shared<Raster>(makeRaster(
-                el->bounds, map, canvas.antialias(), [&](QPainter& p) { c.doc->render(p, *el); }, &tint));
+            Raster r = makeRaster(
+                el->bounds, map, plan, canvas.antialias(), [&](QPainter& p) { c.doc->render(p, *el); }, &tint);
+            if (r.isNull()) {
+                // A view too big for any picture: draw the vectors themselves (untinted).
+                canvas.useWorld();
+                QPainter& p = canvas.painter();
+                p.save();
+                p.translate(shift);
+                p.setOpacity(std::clamp(canvas.alpha(), 0.0, 1.0));
+                c.doc->render(p, *el);
+                p.restore();
+                return;
+            }
+            shared = std::make_shared<Raster>(std::move(r));
             slot = shared;
             if (c.doc->rasters.size() > 256) std::erase_if(c.doc->rasters, [](auto& kv) { return kv.second.expired(); });
         }
@@ -161,6 +162,7 @@ void Vector::paintContent(Canvas& canvas) const {
             c.raster = std::move(shared);
             c.rasterKey = key;
             c.rasterLook = look;
+            c.rasterMap = map.key;
         } else {
             touchDisplayGeneration();  // paint again, then with the exact picture
         }

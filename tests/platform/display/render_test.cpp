@@ -295,6 +295,32 @@ TEST_F(VectorArt, WindowRepaintsMatchExactPicturesInTurnedViews) {
     }
 }
 
+// Artwork zoomed far in is pictured only around the view; a pan shows the
+// part that comes into view at once.
+TEST_F(VectorArt, ZoomedInArtworkFollowsAPan) {
+    Stage stage(300, 300);
+    auto art = std::make_shared<Vector>(path);  // 100 x 100 units, 3000 x 3000 pixels at this scale
+    art->setScale(30);
+    art->setPosition(150 - 50 * 30, 150 - 50 * 30);  // the circle's centre in the middle
+    stage.addChild(art);
+    auto window = [&] {
+        QImage target(300, 300, QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::transparent);
+        QPainter p(&target);
+        paintStage(stage, p);
+        return target;
+    };
+    QImage shown = window();
+    EXPECT_EQ(shown.pixel(150, 150), 0xFFFF0000u);
+    EXPECT_EQ(shown.pixel(5, 5), 0xFFFF0000u);
+    art->setY(150 - 50 * 30 - 1200);  // the bar at the bottom of the artwork comes into view
+    shown = window();
+    EXPECT_EQ(shown.pixel(150, 200), 0xFF0000FFu);
+    EXPECT_EQ(shown.pixel(290, 290), 0xFF0000FFu);
+    EXPECT_EQ(qAlpha(shown.pixel(150, 100)), 0);
+    EXPECT_EQ(stage.renderToImage().pixel(10, 160), 0xFF0000FFu);
+}
+
 TEST(Text, ScriptsOfEveryLanguageRenderAsGlyphs) {
     for (std::string s : {"Přehrávání", "전술판", "战术板", "作戦ボード", "戰術板"}) {
         TextField t;
