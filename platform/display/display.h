@@ -143,10 +143,12 @@ public:
 
     // The object follows one finger, keeping its offset from it (or with its
     // origin under the finger when lockCenter), within bounds given in the
-    // parent's space. Several touch drags may run at once.
+    // parent's space. Several touch drags may run at once. The object moves
+    // before the move's listeners run; the drag ends with its finger, and
+    // quietly when the object leaves the stage.
     void startTouchDrag(int touchPointID, bool lockCenter = false, std::optional<Rect> bounds = {});
     void stopTouchDrag(int touchPointID);
-    // The same for the primary pointer; one pointer drag at a time.
+    // The same for the primary pointer; one pointer drag at a time, until stopDrag.
     void startDrag(bool lockCenter = false, std::optional<Rect> bounds = {});
     void stopDrag();
 
@@ -164,12 +166,16 @@ public:
     bool hasEventListener(EventType type, R* receiver, void (R::*member)(Event&)) const {
         return hasListener(type, keyOf(receiver, member));
     }
-    // A function listener, identified by `owner` and `tag`.
+    // A function listener, identified by `owner` and `tag`; adding it again
+    // keeps the first function. Listeners added while an event is dispatched
+    // wait for the next one; removed ones do not run.
     void addEventListener(EventType type, const void* owner, int tag, std::function<void(Event&)> fn);
     void removeEventListener(EventType type, const void* owner, int tag);
     bool hasEventListener(EventType type) const;
 
-    // Sends an event to this object and bubbles it up the parent chain.
+    // Sends an event to this object and bubbles it up the parent chain (the
+    // path is fixed first). EnterFrame, AddedToStage, RemovedFromStage and
+    // Resize go to their target only.
     void dispatchEvent(Event& e);
 
     struct ListenerKey {
@@ -488,13 +494,18 @@ public:
     void mouseUp(double x, double y);
     void wheel(double x, double y, double deltaX, double deltaY, unsigned modifiers);
     void pinch(double x, double y, double scaleDelta, double rotationDelta, GesturePhase phase);
-    // Returns whether a listener prevented the default action.
+    // Types into the focused input field (Backspace; Enter ends a single-line
+    // field's focus), then sends KeyDown to it, bubbling to the stage, or to
+    // the stage alone. Returns whether a listener prevented the default action.
     bool keyDown(int keyCode, const std::string& text = {}, unsigned modifiers = NoModifier);
     void keyUp(int keyCode);
     // Input method: committed text and the current uncommitted text.
     void inputMethod(const std::string& commit, const std::string& preedit);
 
-    // The deepest object under the stage point that takes pointer input.
+    // The object that takes input at the stage point: the topmost visible hit,
+    // or its nearest ancestor with mouseEnabled; a container with mouseChildren
+    // off is hit as a whole, and lets input through when not mouseEnabled
+    // itself. The stage when nothing is hit.
     DisplayObject* objectUnderPoint(double x, double y) const;
 
     // One frame: EnterFrame listeners, then every playing clip on the stage.
