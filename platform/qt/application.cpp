@@ -73,6 +73,8 @@ std::vector<std::string> Application::arguments() const {
     return args;
 }
 
+void Application::onPainted(std::function<void()> callback) { impl_->window->onPainted = std::move(callback); }
+
 int Application::exec() {
     impl_->window->show();
     return runQtLoop(impl_->loop);

@@ -2,6 +2,7 @@
 // The program's process: the Qt application, its event loop with the frame
 // timer, and the one window that shows the stage. Plain C++ so that app/ can
 // start the program without seeing Qt.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ public:
 
     // Command-line arguments after the program name.
     std::vector<std::string> arguments() const;
+
+    // Runs after every paint of the window (start-up probes).
+    void onPainted(std::function<void()> callback);
 
     // Shows the window (portrait, fitting the screen) and runs until quit;
     // returns the exit code.

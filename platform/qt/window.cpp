@@ -53,6 +53,8 @@ void StageWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0x20, 0x20, 0x20));
     paintStage(stage_, p);
+    p.end();
+    if (onPainted) onPainted();
 }
 
 void StageWindow::resizeEvent(QResizeEvent*) {

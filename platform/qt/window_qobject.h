@@ -25,6 +25,8 @@ public:
     void frame();
     // Run on every resize, after the stage took the new size.
     std::function<void(int width, int height)> onResized;
+    // Run after every paint of the window.
+    std::function<void()> onPainted;
 
 protected:
     void paintEvent(QPaintEvent*) override;
