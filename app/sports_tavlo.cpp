@@ -1,0 +1,116 @@
+#include "app/sports_tavlo.h"
+
+#include "platform/files/files.h"
+#include "symbols/screen.h"
+
+namespace tavlo {
+
+SportsTavlo::SportsTavlo(Services services, int sport_number)
+    : root(std::make_shared<Container>()),
+      loop(services.loop),
+      stage(services.stage),
+      dialogs(services.dialogs),
+      device(services.device),
+      permissions(services.permissions),
+      tweens(services.loop),
+      sport(sport_number),
+      conn2(services.loop),
+      conn3(services.loop),
+      pieces(*this),
+      lineups(*this),
+      touch(*this),
+      letters(*this),
+      views(*this),
+      toolbar(*this),
+      settings(*this),
+      router(*this),
+      exit(*this),
+      opening(*this),
+      formations_db(*this),
+      plays_db(*this) {
+    // The screen tree exists before anything else runs.
+    root->setName("root");
+    auto board = make_board(sport);
+    auto strip = make_tab_sub();
+    auto bar = make_toolbar();
+    auto menu = make_menu();
+    myPlay = board.get();
+    tab_sub = strip.get();
+    color1 = bar.get();
+    hcsettings_mc = menu.get();
+    root->addChild(board);
+    root->addChild(strip);
+    root->addChild(bar);
+    root->addChild(menu);
+    myPlayers = myPlay->getChild<Container>("myPlayers");
+    myTavlo = myPlay->getChild<Container>("myTavlo");
+    myText = myPlay->getChild<Container>("myText");
+    aniTavlo = myPlay->getChild<Container>("aniTavlo");
+
+    // The Back key at application level, and the start once on the stage.
+    stage.addEventListener(EventType::KeyDown, &exit, &Exit::handleKeys);
+    root->addEventListener(EventType::AddedToStage, this, &SportsTavlo::init);
+
+    // Defaults with an effect on the screen tree.
+    if (auto* user_text = dynamic_cast<TextField*>(find("tab_sub/tabs/text_sub/user_text"))) user_text->setText("");
+    myText->setMouseEnabled(false);
+    myText->setMouseChildren(false);
+    if (sport == 5) {
+        cuurent_Team1Col = 7;
+        team1_color_text = team2_color_text = "Black";
+    }
+    single_char.size = 44;
+    single_char.bold = true;
+    single_char.color = 0xFFFFFF;
+    single_char.align = TextAlign::Center;
+    double_char = single_char;
+    double_char.size = 30;
+    format.font = "Arial";
+    format.size = 33;
+    format.align = TextAlign::Center;
+
+    // Both databases open in the background; their handlers load the lists.
+    const std::string data = dataDirectory();
+    dbFile2 = joinPath(data, "formation23.db");
+    dbFile3 = joinPath(data, "formations.db");
+    dbFile4 = joinPath(data, PlaysDb::file_name);
+    conn2.open(joinPath(data, FormationsDb::file_name(sport)), [this] { formations_db.openHandler2(); });
+    conn3.open(dbFile4, [this] { plays_db.openHandler3(); });
+
+    // The sport's configuration row.
+    if (const SportConfig* row = sport_config(sport)) {
+        create_sport_folder = std::string(row->folder);
+        num_players = row->num_players;
+    }
+    if (sport == 11) {
+        if (auto* libero = find("tab_sub/tabs/play_sub/libero")) libero->setVisible(true);
+    }
+    letters.check_chars();
+
+    myPlayers->setScale(0.465);
+}
+
+SportsTavlo::~SportsTavlo() {
+    stage.removeEventListener(EventType::KeyDown, &exit, &Exit::handleKeys);
+    stage.removeEventListener(EventType::KeyDown, &exit, &Exit::_onKeyDown);
+    device.setAccelerometerListener({});
+    dialogs.setCloseHandler({});
+    if (permissionListener_) permissions.removeListener(permissionListener_);
+    if (root->parent()) root->parent()->removeChild(root.get());
+}
+
+DisplayObject* SportsTavlo::find(const std::string& path) const {
+    DisplayObject* at = root.get();
+    std::size_t start = 0;
+    while (at && start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        std::string name = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        auto* container = dynamic_cast<Container*>(at);
+        at = container ? container->getChildByName(name) : nullptr;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return at;
+}
+
+}  // namespace tavlo

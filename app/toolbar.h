@@ -1,0 +1,19 @@
+#pragma once
+// The toolbar, its four tools and the sub-menu strip.
+#include "platform/display/display.h"
+
+namespace tavlo {
+
+class SportsTavlo;
+
+class Toolbar {
+public:
+    explicit Toolbar(SportsTavlo& app) : app(app) {}
+    void add_main_menu() {}
+    void change_transition() {}
+
+private:
+    [[maybe_unused]] SportsTavlo& app;
+};
+
+}  // namespace tavlo

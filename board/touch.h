@@ -1,0 +1,19 @@
+#pragma once
+// Dragging pieces by touch and the board's gestures.
+#include "platform/display/display.h"
+
+namespace tavlo {
+
+class SportsTavlo;
+
+class Touch {
+public:
+    explicit Touch(SportsTavlo& app) : app(app) {}
+    void add_player_event() {}
+    void handleTouch_Begin(Event&) {}
+
+private:
+    [[maybe_unused]] SportsTavlo& app;
+};
+
+}  // namespace tavlo
