@@ -1,0 +1,39 @@
+#include "tests/support/app_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace tavlo {
+
+AppHarness::AppHarness(int sport_number, double width, double height)
+    : Harness(width, height), sport(sport_number) {
+    permissions.setHasRuntimePermissions(false);
+    device.setScreen(240, static_cast<int>(width), static_cast<int>(height));
+}
+
+AppHarness::~AppHarness() {
+    drain();
+    app.reset();
+    drain();
+}
+
+SportsTavlo& AppHarness::construct() {
+    app = std::make_unique<SportsTavlo>(Services{loop, *stage, dialogs, device, permissions}, sport);
+    return *app;
+}
+
+SportsTavlo& AppHarness::start() {
+    if (!app) construct();
+    stage->addChild(app->root);
+    drain();
+    return *app;
+}
+
+DisplayObject& AppHarness::at(const std::string& path) const {
+    DisplayObject* found = app ? app->find(path) : nullptr;
+    if (!found) throw std::runtime_error("no display object at " + path);
+    return *found;
+}
+
+}  // namespace tavlo

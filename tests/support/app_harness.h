@@ -1,0 +1,28 @@
+#pragma once
+// The harness with the real main object on it, built for one sport.
+#include <memory>
+
+#include "app/sports_tavlo.h"
+#include "tests/support/harness.h"
+
+namespace tavlo {
+
+class AppHarness : public Harness {
+public:
+    // A desktop without runtime permissions unless a test says otherwise.
+    explicit AppHarness(int sport = 14, double width = 480, double height = 800);
+    ~AppHarness();
+
+    // Builds the main object (its databases start opening).
+    SportsTavlo& construct();
+    // Puts it on the stage, runs start-up and waits for the databases.
+    SportsTavlo& start();
+
+    // A named descendant of the main object, failing the test when missing.
+    DisplayObject& at(const std::string& path) const;
+
+    const int sport;
+    std::unique_ptr<SportsTavlo> app;
+};
+
+}  // namespace tavlo
