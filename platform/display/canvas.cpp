@@ -299,4 +299,12 @@ Image Stage::renderToImage() const {
     return wrapQImage(std::move(image));
 }
 
+void Stage::paintInto(Image& target) const {
+    if (!target.impl()) return;
+    QImage& image = target.impl()->image;
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintStage(*this, p, true);
+}
+
 }  // namespace tavlo

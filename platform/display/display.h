@@ -513,6 +513,9 @@ public:
 
     // Paints the whole stage (transparent where nothing is drawn).
     Image renderToImage() const;
+    // Paints the stage the way the window does into `target`, cleared first: a
+    // reused picture for frame benchmarks and tools.
+    void paintInto(Image& target) const;
 
     // Used by DisplayObject's drag operations.
     void beginTouchDrag(DisplayObject* obj, int id, bool lockCenter, std::optional<Rect> bounds);
