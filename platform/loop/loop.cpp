@@ -1,5 +1,6 @@
 #include "platform/loop/loop.h"
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -9,19 +10,28 @@ namespace {
 Loop* g_current = nullptr;
 }
 
-Loop::Loop() { g_current = this; }
+Loop::Loop() : serial_(nextSerial()) { g_current = this; }
+
+std::uint64_t Loop::nextSerial() {
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
+}
 
 Loop::~Loop() {
+    // Workers still holding work for this loop must hand it over before the
+    // loop goes; their completions are then dropped with the queue.
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return unposted_ == 0; });
     if (g_current == this) g_current = nullptr;
 }
 
 Loop& Loop::current() { return *g_current; }
 
 void Loop::post(Task task) {
-    {
-        std::lock_guard lock(mutex_);
-        posted_.push_back(std::move(task));
-    }
+    // All under the lock: once it is released the UI thread may run the task,
+    // finish and destroy the loop, so a worker must not touch it afterwards.
+    std::lock_guard lock(mutex_);
+    posted_.push_back(std::move(task));
     changed_.notify_all();
     wake();
 }
@@ -73,13 +83,20 @@ int Loop::pendingJobs() const {
 void Loop::jobStarted() {
     std::lock_guard lock(mutex_);
     ++pendingJobs_;
+    ++unposted_;
+}
+
+void Loop::postCompletion(Task task) {
+    std::lock_guard lock(mutex_);
+    posted_.push_back(std::move(task));
+    --unposted_;
+    changed_.notify_all();
+    wake();
 }
 
 void Loop::jobFinished() {
-    {
-        std::lock_guard lock(mutex_);
-        --pendingJobs_;
-    }
+    std::lock_guard lock(mutex_);
+    --pendingJobs_;
     changed_.notify_all();
 }
 
@@ -142,7 +159,7 @@ void Worker::threadMain() {
         }
         if (job.first) job.first();
         Loop& loop = loop_;
-        loop.post([&loop, done = std::move(job.second)] {
+        loop.postCompletion([&loop, done = std::move(job.second)] {
             if (done) done();
             loop.jobFinished();
         });

@@ -44,13 +44,18 @@ public:
     // Background work that has been started and whose completion has not run yet.
     int pendingJobs() const;
 
+    // Unique for the process's life, unlike the loop's address.
+    std::uint64_t serial() const { return serial_; }
+
     // Asks the program to end with this code once the current handler returns.
     virtual void quit(int exitCode) = 0;
     bool quitRequested() const { return quitRequested_; }
     int exitCode() const { return exitCode_; }
 
-    // Used by Worker.
+    // Used by Worker: a job is started, its completion posted (the worker's
+    // last touch of the loop), then run.
     void jobStarted();
+    void postCompletion(Task task);
     void jobFinished();
 
 protected:
@@ -58,7 +63,8 @@ protected:
     void runPosted();
     // Advances the frame clock by dt and runs the frame listeners.
     void runFrame(double dt);
-    // Tells the implementation that a task was posted (any thread).
+    // Tells the implementation that a task was posted (any thread, with the
+    // loop's lock held).
     virtual void wake() {}
 
     bool quitRequested_ = false;
@@ -66,9 +72,12 @@ protected:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     int pendingJobs_ = 0;
+    int unposted_ = 0;  // started jobs whose completion is not posted yet
     std::deque<Task> posted_;
 
 private:
+    static std::uint64_t nextSerial();
+    const std::uint64_t serial_;
     double frameRate_ = 60;
     double now_ = 0;
     std::uint64_t nextListenerId_ = 1;

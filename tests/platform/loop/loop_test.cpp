@@ -71,3 +71,16 @@ TEST(Worker, DrainRunsCompletionsThatStartMoreWork) {
     loop.drain();
     EXPECT_EQ(depth, 5);
 }
+
+TEST(Worker, ALoopGoneBeforeItsWorkIsDoneIsNeverTouched) {
+    for (int round = 0; round < 20; ++round) {
+        auto loop = std::make_unique<ManualLoop>();
+        Worker local(*loop);
+        bool ran = false;
+        local.run([] { std::this_thread::sleep_for(std::chrono::microseconds(300)); }, [&] { ran = true; });
+        local.run([] {}, [&] { ran = true; });
+        // Destroying the loop waits for the hand-over; the completions are dropped.
+        loop.reset();
+        EXPECT_FALSE(ran);
+    }
+}
