@@ -11,6 +11,7 @@ class Settings {
 public:
     explicit Settings(SportsTavlo& app) : app(app) {}
     void getValue() {}
+    void updateFile(const std::string& /*file_name*/ = {}) {}
     void change_rotate() {}
     void onAccelUpdate(const AccelerometerReading&) {}
 

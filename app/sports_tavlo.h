@@ -113,6 +113,8 @@ public:
     std::vector<DisplayObject*> pylonArray;  // oldest first; slots 64 on
     int pylon_size = 0;
     int cuurent_Team1Col = 1;
+    std::string temporary_color;
+    bool libero_on = false;
     TextFormat single_char;
     double singlechar_text_offset = -25;
     TextFormat double_char;

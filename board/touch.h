@@ -11,6 +11,7 @@ public:
     explicit Touch(SportsTavlo& app) : app(app) {}
     void add_player_event() {}
     void handleTouch_Begin(Event&) {}
+    void player_rotate(double /*new_rotation*/, double /*time*/ = 0.4) {}
 
 private:
     [[maybe_unused]] SportsTavlo& app;
