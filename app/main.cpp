@@ -1,10 +1,16 @@
 #include "app/sports_tavlo.h"
 #include "platform/qt/application.h"
 
+// The build's sport; the smoke tests also build the program for other sports.
+#ifndef TAVLO_PROGRAM_SPORT
+#define TAVLO_PROGRAM_SPORT TAVLO_SPORT
+#endif
+
 int main(int argc, char** argv) {
     tavlo::Application application(argc, argv);
     tavlo::SportsTavlo app(tavlo::Services{application.loop(), application.stage(), application.dialogs(),
-                                           application.device(), application.permissions()});
+                                           application.device(), application.permissions()},
+                           TAVLO_PROGRAM_SPORT);
     application.stage().addChild(app.root);
     return application.exec();
 }
