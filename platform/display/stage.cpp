@@ -98,6 +98,15 @@ struct Stage::Impl {
     void followPointer(Stage& stage, Point at) {
         if (pointerDrag && !follow(stage, *pointerDrag, at)) pointerDrag.reset();
     }
+    // A finger moved or lifted: its drag, and the pointer's when it is the primary one.
+    void moveTouch(Stage& stage, int id, Point at, bool primary) {
+        touches[id] = at;
+        followTouch(stage, id, at);
+        if (primary) {
+            pointer = at;
+            followPointer(stage, at);
+        }
+    }
 
     static Drag makeDrag(DisplayObject* obj, bool lockCenter, std::optional<Rect> bounds) {
         Drag d;
@@ -201,12 +210,7 @@ void Stage::touchBegin(int id, double x, double y, bool primary) {
 }
 
 void Stage::touchMove(int id, double x, double y, bool primary) {
-    impl_->touches[id] = {x, y};
-    impl_->followTouch(*this, id, {x, y});
-    if (primary) {
-        impl_->pointer = Point{x, y};
-        impl_->followPointer(*this, {x, y});
-    }
+    impl_->moveTouch(*this, id, {x, y}, primary);
     Held t = under(*this, x, y);
     Event e = inputEvent(EventType::TouchMove, x, y, id, primary);
     t.raw->dispatchEvent(e);
@@ -217,12 +221,7 @@ void Stage::touchMove(int id, double x, double y, bool primary) {
 }
 
 void Stage::touchEnd(int id, double x, double y, bool primary) {
-    impl_->touches[id] = {x, y};
-    impl_->followTouch(*this, id, {x, y});
-    if (primary) {
-        impl_->pointer = Point{x, y};
-        impl_->followPointer(*this, {x, y});
-    }
+    impl_->moveTouch(*this, id, {x, y}, primary);
     Held t = under(*this, x, y);
     Event e = inputEvent(EventType::TouchEnd, x, y, id, primary);
     t.raw->dispatchEvent(e);
