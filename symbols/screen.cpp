@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sport_config.h"
 #include "symbols/pieces.h"
 
 namespace tavlo {
@@ -296,12 +297,8 @@ std::shared_ptr<Container> make_area(int sport) {
 
 // Players per team that the sport shows at start.
 int players_per_team(int sport) {
-    switch (sport) {
-        case 0: case 3: case 5: return 11;
-        case 1: case 2: case 11: return 6;
-        case 14: return 7;
-        default: return 15;
-    }
+    const SportConfig* row = sport_config(sport);
+    return row ? row->num_players : 15;
 }
 
 void add_piece(Container& layer, const char* symbol, const std::string& name, Point at, bool shown,
