@@ -14,6 +14,8 @@ public:
     // index) and the typed text of a text input.
     void popontop(int id, const std::string& result, const std::string& text);
 
+    void animate_hc_hide() {}
+
 private:
     SportsTavlo& app;
 };

@@ -27,7 +27,9 @@ SportsTavlo::SportsTavlo(Services services, int sport_number)
       exit(*this),
       opening(*this),
       formations_db(*this),
-      plays_db(*this) {
+      plays_db(*this),
+      strokes(*this),
+      languages(*this) {
     // The screen tree exists before anything else runs.
     root->setName("root");
     auto board = make_board(sport);

@@ -26,8 +26,10 @@
 #include "board/pieces.h"
 #include "board/touch.h"
 #include "board/views.h"
+#include "drawing/strokes.h"
 #include "exchange/opening.h"
 #include "formations/formations_db.h"
+#include "lang/languages.h"
 
 namespace tavlo {
 
@@ -177,6 +179,8 @@ public:
     Opening opening;
     FormationsDb formations_db;
     PlaysDb plays_db;
+    Strokes strokes;
+    Languages languages;
 
     // Start-up.
     void init(Event& e);

@@ -11,6 +11,10 @@ public:
     explicit Toolbar(SportsTavlo& app) : app(app) {}
     void add_main_menu() {}
     void change_transition() {}
+    void add_play_listeners() {}
+    void remove_play_listeners() {}
+    void enable_playas() {}
+    void disable_playas() {}
 
 private:
     [[maybe_unused]] SportsTavlo& app;
