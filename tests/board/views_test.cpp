@@ -1,0 +1,283 @@
+// Views of the board and the playing area's backgrounds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/files/files.h"
+#include "tests/support/app_harness.h"
+
+using namespace tavlo;
+
+namespace {
+
+class ViewsTest : public ::testing::Test {
+protected:
+    SportsTavlo& start(int sport = 14, double width = 480, double height = 800) {
+        h.reset();  // the old harness restores the environment it found
+        h = std::make_unique<AppHarness>(sport, width, height);
+        return h->start();
+    }
+    // Lets every view tween and fade run to its end.
+    void settle() {
+        h->drain();
+        h->advance(1.0);
+    }
+    std::string backgrounds() {
+        std::string folder = h->app->views.backgrounds_folder();
+        createFolder(folder);
+        return folder;
+    }
+    void writePicture(const std::string& name, int w, int h2) {
+        Image picture(w, h2);
+        picture.fill(0xFF336699);
+        ASSERT_TRUE(writeBytesNow(joinPath(backgrounds(), name), encodePng(picture)));
+    }
+    // Which of one, two, three and a custom background show.
+    std::vector<bool> showing() {
+        Views& v = h->app->views;
+        DisplayObject* custom = v.custom_background();
+        return {v.variant(0)->visible(), v.variant(1)->visible(), v.variant(2)->visible(),
+                custom != nullptr && custom->visible()};
+    }
+    std::unique_ptr<AppHarness> h;
+};
+
+TEST_F(ViewsTest, QuarterTurnsStepRoundAndAnOddAngleJoinsTheCycle) {
+    SportsTavlo& app = start();
+    for (double expected : {90.0, 180.0, -90.0, 0.0, 90.0}) {
+        app.views.rotate_zone();
+        settle();
+        EXPECT_NEAR(app.myPlay->rotation(), expected, 1e-9);
+    }
+    const double scale = app.myPlay->scaleX();
+    struct Case { double from, to; };
+    for (Case c : {Case{37, 90}, Case{135, 180}, Case{-30, 0}, Case{-170, 0}}) {
+        app.myPlay->setRotation(c.from);
+        app.views.rotate_zone();
+        settle();
+        EXPECT_NEAR(app.myPlay->rotation(), c.to, 1e-9) << c.from;
+    }
+    EXPECT_DOUBLE_EQ(app.myPlay->scaleX(), scale) << "a turn keeps the zoom";
+}
+
+TEST_F(ViewsTest, ViewTableForWideAndTallStages) {
+    // Expected rotation, scale, x, y from W, H and the toolbar unit w; NAN keeps the start value.
+    struct View { double rotation, scale, x, y; };
+    using Expect = View (*)(double W, double H, double w);
+    struct Case {
+        double W, H;
+        void (Views::*op)();
+        Expect expect;
+    };
+    const Case cases[] = {
+        {480, 800, &Views::expand_zone, [](double W, double H, double w) { return View{0, W / 480, W / 2, H / 2 + w / 2}; }},
+        {800, 480, &Views::expand_zone, [](double W, double H, double) { return View{-90, H / 480, W / 2, H / 2}; }},
+        {480, 800, &Views::zoom_zone, [](double W, double, double) { return View{NAN, 1.8 * W / 480, NAN, NAN}; }},
+        {800, 480, &Views::zoom_zone, [](double, double H, double w) { return View{NAN, 1.8 * H / (480 - w), NAN, NAN}; }},
+        {480, 800, &Views::half_zone, [](double W, double H, double w) { return View{90, 1.4 * W / 480, 0, H / 2 + w / 2}; }},
+        {800, 480, &Views::half_zone, [](double W, double H, double w) { return View{180, 1.2 * H / (480 - w), W / 2, 0}; }},
+    };
+    for (const Case& c : cases) {
+        SportsTavlo& app = start(14, c.W, c.H);
+        ASSERT_GT(app.toolbar_unit, 0);
+        // Leave the start view so that every named property has to move.
+        app.myPlay->setRotation(45);
+        app.myPlay->setScale(0.3);
+        app.myPlay->setPosition(7, 9);
+        (app.views.*c.op)();
+        settle();
+        const View v = c.expect(c.W, c.H, app.toolbar_unit);
+        const std::string at = std::to_string(int(c.W)) + "x" + std::to_string(int(c.H));
+        EXPECT_NEAR(app.myPlay->rotation(), std::isnan(v.rotation) ? 45 : v.rotation, 1e-9) << at;
+        EXPECT_NEAR(app.myPlay->scaleX(), v.scale, 1e-9) << at;
+        EXPECT_NEAR(app.myPlay->scaleY(), v.scale, 1e-9) << at;
+        EXPECT_NEAR(app.myPlay->x(), std::isnan(v.x) ? 7 : v.x, 1e-9) << at;
+        EXPECT_NEAR(app.myPlay->y(), std::isnan(v.y) ? 9 : v.y, 1e-9) << at;
+    }
+}
+
+TEST_F(ViewsTest, SquareStageLeavesTheBoardForFitCloseAndHalf) {
+    SportsTavlo& app = start(14, 600, 600);
+    const double r = app.myPlay->rotation(), s = app.myPlay->scaleX(), x = app.myPlay->x(), y = app.myPlay->y();
+    for (auto op : {&Views::expand_zone, &Views::zoom_zone, &Views::half_zone}) {
+        (app.views.*op)();
+        EXPECT_FALSE(app.tweens.isTweening(*app.myPlay));
+    }
+    settle();
+    EXPECT_EQ(app.myPlay->rotation(), r);
+    EXPECT_EQ(app.myPlay->scaleX(), s);
+    EXPECT_EQ(app.myPlay->x(), x);
+    EXPECT_EQ(app.myPlay->y(), y);
+}
+
+TEST_F(ViewsTest, ZoomMultipliesTheScaleReachedSoFar) {
+    SportsTavlo& app = start();
+    const double s0 = app.myPlay->scaleX();
+    app.views.plus_zoom();
+    settle();
+    EXPECT_NEAR(app.myPlay->scaleX(), 1.2 * s0, 1e-9);
+    app.views.minus_zoom();
+    settle();
+    EXPECT_NEAR(app.myPlay->scaleX(), 0.96 * s0, 1e-9);
+    // A second tap mid-tween starts from the unfinished scale.
+    app.views.plus_zoom();
+    h->advance(0.1);
+    const double mid = app.myPlay->scaleX();
+    app.views.plus_zoom();
+    settle();
+    EXPECT_NEAR(app.myPlay->scaleX(), 1.2 * mid, 1e-9);
+    EXPECT_NEAR(app.myPlay->scaleY(), 1.2 * mid, 1e-9);
+}
+
+// --- backgrounds ---------------------------------------------------------------
+
+TEST_F(ViewsTest, ListHasTheSportsRowsThenTheFolderEntries) {
+    struct Case {
+        int sport;
+        std::string title;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {2, "Change court", {"Pro", "College", "High School"}},
+        {1, "Change rink", {"Light", "Dark", "None"}},
+        {5, "Change field", {"Green", "White", "None"}},
+        {14, "Change field", {"Light", "Dark", "None"}},
+    };
+    for (const Case& c : cases) {
+        SportsTavlo& app = start(c.sport);
+        const std::string folder = app.views.backgrounds_folder();
+        std::filesystem::remove_all(folder);  // start-up made it; the list makes it again
+        app.views.area_menu();
+        EXPECT_TRUE(isFolder(folder)) << "created when the list opens";
+        const FakeDialogs::Shown* list = h->dialogs.latestWithId(107);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->title, c.title);
+        EXPECT_EQ(list->message, "Select the background");
+        EXPECT_EQ(list->rows, c.rows);
+    }
+    SportsTavlo& app = start();
+    writePicture("b.png", 4, 4);
+    ASSERT_TRUE(createFolder(joinPath(backgrounds(), "a folder")));
+    ASSERT_TRUE(writeBytesNow(joinPath(backgrounds(), "notes.txt"), Bytes{'h', 'i'}));
+    app.views.area_menu();
+    EXPECT_EQ(h->dialogs.latestWithId(107)->rows,
+              (std::vector<std::string>{"Light", "Dark", "None", "a folder", "b.png", "notes.txt"}));
+    EXPECT_EQ(app.getfiles, (std::vector<std::string>{"a folder", "b.png", "notes.txt"}));
+}
+
+TEST_F(ViewsTest, ChoosingABuiltInVariantFadesToItAndTheOneInUseDoesNothing) {
+    SportsTavlo& app = start();
+    Container& area = *app.views.area_mc();
+    app.views.slide_play_area(0);
+    app.views.slide_play_area(-1);
+    EXPECT_FALSE(app.tweens.isTweening(area));
+    EXPECT_EQ(app.selected_area, 0);
+
+    app.views.slide_play_area(2);
+    EXPECT_EQ(app.selected_area, 2);
+    h->advance(0.3);
+    EXPECT_NEAR(area.alpha(), 0, 1e-9);
+    settle();
+    EXPECT_EQ(showing(), (std::vector<bool>{false, false, true, false}));
+    EXPECT_DOUBLE_EQ(area.scaleX(), 1);
+    EXPECT_DOUBLE_EQ(area.alpha(), 1);
+
+    app.views.slide_play_area(2);
+    EXPECT_FALSE(app.tweens.isTweening(area));
+}
+
+TEST_F(ViewsTest, AQuickSecondChoiceStillEndsWithAFieldInFullView) {
+    SportsTavlo& app = start();
+    Container& area = *app.views.area_mc();
+    app.views.slide_play_area(1);
+    h->advance(0.1);
+    app.views.slide_play_area(0);  // back before the first fade ended
+    settle();
+    EXPECT_EQ(showing(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_DOUBLE_EQ(area.alpha(), 1);
+    EXPECT_DOUBLE_EQ(area.scaleX(), 1);
+}
+
+TEST_F(ViewsTest, ACustomBackgroundOfAnyProportionsFillsVariantOne) {
+    for (int sport : {14, 5}) {
+        SportsTavlo& app = start(sport);
+        writePicture("narrow.png", 7, 300);
+        writePicture("wide.png", 500, 9);
+        app.views.area_menu();
+        Container& current = *app.views.current_area();
+        const Rect one = app.views.variant(0)->getBounds(&current);
+        for (int row : {3, 4, 4}) {  // the one shown loads again too
+            app.views.slide_play_area(row);
+            settle();
+            EXPECT_EQ(app.selected_area, 3);
+            ASSERT_EQ(current.numChildren(), 4) << "one custom background at a time";
+            const Rect r = app.views.custom_background()->getBounds(&current);
+            EXPECT_NEAR(r.x, one.x, 1e-6) << sport;
+            EXPECT_NEAR(r.y, one.y, 1e-6);
+            EXPECT_NEAR(r.width, one.width, 1e-6);
+            EXPECT_NEAR(r.height, one.height, 1e-6);
+            EXPECT_EQ(showing(), (std::vector<bool>{false, false, false, true}));
+            EXPECT_DOUBLE_EQ(app.views.area_mc()->alpha(), 1);
+        }
+        // A built-in choice only hides it.
+        app.views.slide_play_area(1);
+        settle();
+        EXPECT_EQ(showing(), (std::vector<bool>{false, true, false, false}));
+        EXPECT_EQ(current.numChildren(), 4);
+    }
+}
+
+TEST_F(ViewsTest, EntriesThatAreNoPictureLeaveEverythingAsItWas) {
+    SportsTavlo& app = start();
+    ASSERT_TRUE(createFolder(joinPath(backgrounds(), "folder")));
+    ASSERT_TRUE(writeBytesNow(joinPath(backgrounds(), "empty.png"), Bytes{}));
+    ASSERT_TRUE(writeBytesNow(joinPath(backgrounds(), "text.jpg"), Bytes{'n', 'o', 'p', 'e'}));
+    app.views.area_menu();
+    for (int row : {3, 4, 5}) {
+        app.views.slide_play_area(row);
+        settle();
+        EXPECT_EQ(h->dialogs.lastToast(), "Can not load image, possibly in cloud or bad file type, try another.");
+        EXPECT_EQ(app.selected_area, 0);
+        EXPECT_EQ(app.views.current_area()->numChildren(), 3);
+        EXPECT_EQ(showing(), (std::vector<bool>{true, false, false, false}));
+        EXPECT_DOUBLE_EQ(app.views.area_mc()->alpha(), 1);
+    }
+}
+
+TEST_F(ViewsTest, RestoreAtStart) {
+    struct Case {
+        int a;
+        const char* file;  // written when `bytes` is not empty
+        bool picture;
+        bool bytes;
+        std::vector<bool> showing;
+        int selected;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {1, "", false, false, {false, true, false, false}, 1, ""},
+        {2, "", false, false, {false, false, true, false}, 2, ""},
+        {3, "field.png", true, true, {false, false, false, true}, 3, ""},
+        {3, "gone.png", false, false, {true, false, false, false}, 0, "Cannot load previous custom background"},
+        {3, "null", false, false, {true, false, false, false}, 0, "Cannot load previous custom background"},
+        // It exists but does not decode: back to the first variant too.
+        {3, "broken.png", false, true, {true, false, false, false}, 0, "Cannot load previous custom background"},
+    };
+    for (const Case& c : cases) {
+        SportsTavlo& app = start();
+        if (c.picture) {
+            writePicture(c.file, 20, 10);
+        } else if (c.bytes) {
+            ASSERT_TRUE(writeBytesNow(joinPath(backgrounds(), c.file), Bytes{1, 2, 3}));
+        }
+        app.views.slide_play_area_file(c.a, c.file);
+        settle();
+        EXPECT_EQ(showing(), c.showing) << c.a << " " << c.file;
+        EXPECT_EQ(app.selected_area, c.selected) << c.file;
+        EXPECT_EQ(h->dialogs.lastToast(), c.toast) << c.file;
+        EXPECT_DOUBLE_EQ(app.views.area_mc()->alpha(), 1);
+    }
+}
+
+}  // namespace
