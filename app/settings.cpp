@@ -227,22 +227,22 @@ void Settings::applyDrawMove() {
 void Settings::change_rotate() {
     Device& device = app.device;
     rotate_orientation = device.orientation();
-    if (!app.isrotate) {
-        device.setAutoOrients(false);
-        device.setOrientation(rotate_orientation);
-        device.setAccelerometerListener({});
-        return;
-    }
+    // Updates keep coming with Rotation off, for the right-edge buttons only: a
+    // phone's stage then keeps its size, but a desktop window can still be resized.
     std::weak_ptr<bool> alive = alive_;
     device.setAccelerometerListener([this, alive](const AccelerometerReading& r) {
         if (alive.lock()) onAccelUpdate(r);
     });
+    if (!app.isrotate) {
+        device.setAutoOrients(false);
+        device.setOrientation(rotate_orientation);
+        return;
+    }
     device.setAspectRatio(AspectRatio::Any);
     device.setAutoOrients(true);
 }
 
 void Settings::onAccelUpdate(const AccelerometerReading&) {
-    if (!app.isrotate) return;
     const double width = app.stage.stageWidth();
     const double height = app.stage.stageHeight();
     DisplayObject* marker_select = app.color1->getChildByName("marker_select");
@@ -254,6 +254,7 @@ void Settings::onAccelUpdate(const AccelerometerReading&) {
         app.hcsettings_mc->setX(width);
         app.color1->getChildByName("playbook_btn")->setX(opt_menu->x() - w);
     }
+    if (!app.isrotate) return;
 
     if (width > height && !app.land_scape) {
         app.land_scape = true;

@@ -350,16 +350,17 @@ TEST_F(SettingsTest, RotationOffKeepsTheLayoutUntilSwitchedOnAgain) {
     resize(800, 480);
     h.advance(1);
     set_option(1, false);
-    EXPECT_FALSE(h.device.hasAccelerometerListener());
     EXPECT_FALSE(h.device.autoOrients());
     EXPECT_EQ(h.device.orientationRequests().back(), "rotatedRight");  // stays in landscape
     EXPECT_EQ(field(1), "false");
     EXPECT_EQ(field(5), "rotatedRight");
 
-    resize(480, 800);
+    resize(480, 800);  // a desktop window made tall: only the right edge follows
     h.advance(1);
     EXPECT_TRUE(app.land_scape);
     EXPECT_DOUBLE_EQ(app.myPlay->rotation(), -90);
+    EXPECT_DOUBLE_EQ(app.myPlay->x(), 400);
+    EXPECT_DOUBLE_EQ(app.hcsettings_mc->x(), 480);
 
     set_option(1, true);  // on again: the next update re-fits
     EXPECT_TRUE(h.device.autoOrients());
@@ -374,7 +375,11 @@ TEST_F(SettingsTest, StoredRotationOffAndFullscreenApplyAtStart) {
     store(record_with({{1, "false"}, {2, "true"}}));
     SportsTavlo& app = h.start();
     EXPECT_FALSE(app.isrotate);
-    EXPECT_FALSE(h.device.hasAccelerometerListener());
+    EXPECT_FALSE(h.device.autoOrients());
+    resize(800, 480);
+    h.advance(1);
+    EXPECT_FALSE(app.land_scape);
+    EXPECT_DOUBLE_EQ(app.myPlay->rotation(), 0);
     EXPECT_TRUE(app.isfullscreen);
     EXPECT_TRUE(h.device.isFullScreen());
 }
