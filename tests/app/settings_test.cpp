@@ -167,7 +167,13 @@ TEST_F(SettingsTest, CustomBackgroundSurvivesRestartsWhileOtherOptionsChange) {
     for (int run = 0; run < 2; ++run) {
         SportsTavlo& app = restart();
         h.drain();
+        h.advance(1);  // loaded, then faded in
         EXPECT_EQ(app.selected_area, 3);
+        auto* area = dynamic_cast<Container*>(&h.at("myPlay/area_mc/current_area"));
+        ASSERT_NE(area, nullptr);
+        ASSERT_EQ(area->numChildren(), 4);  // the custom background, shown
+        EXPECT_TRUE(area->getChildAt(3)->visible());
+        EXPECT_FALSE(area->getChildAt(0)->visible());
         EXPECT_EQ(field(11), "3");
         EXPECT_EQ(field(17), "my, pitch.png");
         set_option(0, run == 0 ? false : true);  // Vibration changes between the runs
