@@ -16,6 +16,7 @@
 #include "platform/sql/sql.h"
 #include "platform/tween/tween.h"
 
+#include "animation/playback.h"
 #include "animation/plays_db.h"
 #include "app/exit.h"
 #include "app/router.h"
@@ -179,6 +180,7 @@ public:
     Opening opening;
     FormationsDb formations_db;
     PlaysDb plays_db;
+    Playback playback{*this};
     Strokes strokes;
     Languages languages;
 

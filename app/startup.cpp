@@ -109,6 +109,9 @@ void SportsTavlo::initApp() {
     color1->getChildByName("playbook_btn")->setX(opt_menu->x() - w);
     hcsettings_mc->setPosition(stage.stageWidth(), move_select->height());
 
+    // The sub-menu panel's swipe, the strip's drag and the open_menu button.
+    toolbar.arm_sub_menu();
+
     // The board fills the width, half a toolbar unit below the middle.
     myPlay->setScale(stage.stageWidth() / 480);
     myPlay->setPosition(stage.stageWidth() / 2, stage.stageHeight() / 2 + w / 2);

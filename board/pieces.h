@@ -29,6 +29,9 @@ public:
     void change_player_size();
     void pickerSetScale(int row);
     void change_num_players();
+    void change_objectspy() { select_number_objects(0); }
+    void change_objectball() { select_number_objects(1); }
+    void change_objectref() { select_number_objects(2); }
     void myhandler_change_num_players(int row);
     // kind 0 pylons, 1 balls, 2 referees
     void select_number_objects(int kind);
