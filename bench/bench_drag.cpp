@@ -1,0 +1,163 @@
+// Thirty pieces dragged by thirty fingers on the real sport-14 board: each
+// frame moves every finger, runs the frame and paints the stage. Reported per
+// frame, with and without the paint, so the cost of dragging itself shows.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/sports_tavlo.h"
+#include "platform/device/device.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/loop/loop.h"
+#include "platform/permissions/permissions.h"
+#include "platform/qt/application.h"
+
+namespace {
+
+using namespace tavlo;
+
+class QuietDialogs : public Dialogs {
+public:
+    void toast(const std::string&) override {}
+    void alert(int, const std::string&, const std::string&, const std::vector<std::string>&) override {}
+    void list(int, const std::string&, const std::string&, const std::vector<std::string>&) override {}
+    void textInput(int, const std::string&, const std::string&, const std::string&,
+                   const std::vector<std::string>&) override {}
+    void progress(int, const std::string&, const std::string&) override {}
+    void hideProgress() override {}
+    void picker(const std::string&, const std::vector<PickerColumn>&, const std::vector<std::string>&,
+                PickerClosed) override {}
+    void multiSelect(const std::string&, const std::vector<std::string>&, const std::vector<bool>&,
+                     const std::vector<std::string>&, DialogTheme, MultiSelectClosed) override {}
+    void textView(const std::string&, const std::string&, const std::vector<std::string>&,
+                  TextViewClosed) override {}
+};
+
+// A 1080 x 1920 phone that can vibrate.
+class PhoneDevice : public Device {
+public:
+    ScreenMetrics screen() override { return {420, 1080, 1920}; }
+    std::string orientation() const override { return "default"; }
+    void setOrientation(const std::string&) override {}
+    bool autoOrients() const override { return true; }
+    void setAutoOrients(bool) override {}
+    AspectRatio aspectRatio() const override { return AspectRatio::Any; }
+    void setAspectRatio(AspectRatio) override {}
+    bool isFullScreen() const override { return false; }
+    void setFullScreen(bool) override {}
+    void setStatusBarColor(const std::string&) override {}
+    bool vibrate(int) override { return true; }
+    bool vibrationSupported() const override { return true; }
+    std::string languageCode() const override { return "en"; }
+    void setAccelerometerListener(AccelerometerListener) override {}
+    bool accelerometerSupported() const override { return false; }
+};
+
+struct Board {
+    Board() {
+        char pattern[] = "/tmp/tavlo-drag-XXXXXX";
+        root = mkdtemp(pattern);
+        setenv("TAVLO_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
+        setenv("TAVLO_DATA_DIR", (root + "/data").c_str(), 1);
+        stage = std::make_shared<Stage>(1080, 1920);
+        loop.addFrameListener([this](double dt) { stage->advanceFrame(dt); });
+        permissions = makeDesktopPermissions(loop);
+        app = std::make_unique<SportsTavlo>(Services{loop, *stage, dialogs, device, *permissions}, 14);
+        stage->addChild(app->root);
+        loop.drain();
+        // The players tool with both full teams spread over the field, below the
+        // sub-menu strip.
+        app->touch.remove_multitouch_listeners();
+        for (Container* layer : {app->myTavlo, app->myText}) {
+            layer->setMouseEnabled(false);
+            layer->setMouseChildren(false);
+        }
+        app->myPlay->setMouseChildren(true);
+        app->myPlayers->setMouseEnabled(true);
+        app->myPlayers->setMouseChildren(true);
+        app->stage.addEventListener(EventType::TouchEnd, &app->touch, &Touch::handleTouch_End);
+        stage->setQuality(Quality::Low);
+        for (int i = 0; i < 30; ++i) {
+            DisplayObject* p = app->myPlayers->getChildAt(i);
+            p->setVisible(true);
+            p->setPosition(-400 + (i % 6) * 160, -520 + (i / 6) * 300);
+            fingers[i] = p->localToGlobal({0, 0});
+        }
+    }
+    ~Board() {
+        app.reset();
+        loop.drain();
+        std::filesystem::remove_all(root);
+    }
+    void press() {
+        for (int i = 0; i < 30; ++i) stage->touchBegin(i + 1, fingers[i].x, fingers[i].y, i == 0);
+    }
+    void release() {
+        for (int i = 0; i < 30; ++i) stage->touchEnd(i + 1, fingers[i].x, fingers[i].y, i == 0);
+    }
+    // Every finger a little further round a small circle.
+    void move(int frame) {
+        const double dx = (frame % 8 < 4 ? 3 : -3), dy = (frame % 4 < 2 ? 2 : -2);
+        for (int i = 0; i < 30; ++i) {
+            fingers[i].x += dx;
+            fingers[i].y += dy;
+            stage->touchMove(i + 1, fingers[i].x, fingers[i].y, i == 0);
+        }
+    }
+
+    std::string root;
+    ManualLoop loop;
+    std::shared_ptr<Stage> stage;
+    QuietDialogs dialogs;
+    PhoneDevice device;
+    std::unique_ptr<Permissions> permissions;
+    std::unique_ptr<SportsTavlo> app;
+    Point fingers[30];
+};
+
+void BM_DragThirtyPieces(benchmark::State& state) {
+    const bool paint = state.range(0) != 0;
+    Board board;
+    Image target(1080, 1920);
+    board.press();
+    if (board.app->obj_array.size() != 30) {
+        state.SkipWithError(("only " + std::to_string(board.app->obj_array.size()) + " fingers took a piece").c_str());
+        return;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        board.move(frame++);
+        board.loop.advance(1.0 / 60);
+        if (paint) {
+            board.stage->paintInto(target);
+            benchmark::DoNotOptimize(target.pixel(540, 960));
+        }
+    }
+    board.release();
+    state.SetLabel(paint ? "moves, frame and paint" : "moves and frame");
+}
+BENCHMARK(BM_DragThirtyPieces)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same frame painted with nobody touching, for comparison.
+void BM_StillBoard(benchmark::State& state) {
+    Board board;
+    Image target(1080, 1920);
+    for (auto _ : state) {
+        board.loop.advance(1.0 / 60);
+        board.stage->paintInto(target);
+        benchmark::DoNotOptimize(target.pixel(540, 960));
+    }
+}
+BENCHMARK(BM_StillBoard)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tavlo::HeadlessPlatform platform(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
