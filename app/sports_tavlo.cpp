@@ -95,6 +95,7 @@ SportsTavlo::SportsTavlo(Services services, int sport_number)
 SportsTavlo::~SportsTavlo() {
     stage.removeEventListener(EventType::KeyDown, &exit, &Exit::handleKeys);
     stage.removeEventListener(EventType::KeyDown, &exit, &Exit::_onKeyDown);
+    stage.removeEventListener(EventType::Click, &menus, &Menus::stage_menu_closer);
     device.setAccelerometerListener({});
     dialogs.setCloseHandler({});
     if (permissionListener_) permissions.removeListener(permissionListener_);

@@ -16,8 +16,12 @@
 #include "platform/sql/sql.h"
 #include "platform/tween/tween.h"
 
+#include "animation/keyframes.h"
 #include "animation/playback.h"
+#include "animation/play_string.h"
+#include "animation/plays.h"
 #include "animation/plays_db.h"
+#include "app/menus.h"
 #include "app/exit.h"
 #include "app/router.h"
 #include "app/settings.h"
@@ -28,8 +32,16 @@
 #include "board/touch.h"
 #include "board/views.h"
 #include "drawing/strokes.h"
+#include "drawing/erasing.h"
+#include "drawing/labels.h"
+#include "exchange/board_images.h"
+#include "exchange/coach_plan.h"
+#include "exchange/db_transfer.h"
 #include "exchange/opening.h"
+#include "exchange/sharing.h"
+#include "exchange/video_recording.h"
 #include "formations/formations_db.h"
+#include "formations/positions.h"
 #include "lang/languages.h"
 
 namespace tavlo {
@@ -102,6 +114,7 @@ public:
 
     // Tools and modes.
     int current_tool_menu = 0;
+    bool hc_on = false;  // the options menu is open or opening
     bool transition_on = false, play_on = false, text_on = false, doodle_on = false;
     bool isnotswipe = true;
     bool land_scape = false;
@@ -177,10 +190,22 @@ public:
     Settings settings;
     Router router;
     Exit exit;
+    Menus menus{*this};
+    PlaysCommands plays{*this};
+    Keyframes keyframes{*this};
+    Playback playback{*this};
+    PlayString play_string{*this};
+    Positions positions{*this};
+    Erasing erasing{*this};
+    Labels labels{*this};
+    BoardImages board_images{*this};
+    CoachPlan coach_plan{*this};
+    Sharing sharing{*this};
+    DbTransfer db_transfer{*this};
+    VideoRecording video_recording{*this};
     Opening opening;
     FormationsDb formations_db;
     PlaysDb plays_db;
-    Playback playback{*this};
     Strokes strokes;
     Languages languages;
 

@@ -78,7 +78,7 @@ void SportsTavlo::createFolders() {
 void SportsTavlo::initApp() {
     device.setStatusBarColor("#151F22");
     root->removeEventListener(EventType::AddedToStage, this, &SportsTavlo::init);
-    stage.addEventListener(EventType::KeyDown, &exit, &Exit::_onKeyDown);
+    exit.add_stage_key_handler();
     device.setAccelerometerListener([this](const AccelerometerReading& r) { settings.onAccelUpdate(r); });
     auto* open_menu = color1->getChildByName("open_menu");
     open_menu->setVisible(true);

@@ -17,6 +17,11 @@ public:
     void openHandler2();
     void retrieveData2();
     void selectHandler2(const SqlResult& result);
+    void handle_formation_selection(int) {}
+    void onCloseTextInputDialogHandler() {}
+    void adder3() {}
+    void open_selected_formation(int) {}
+    void delete_selected_formation(int, bool) {}
 
 private:
     SportsTavlo& app;
