@@ -265,7 +265,7 @@ Point variant_corner(int sport) { return sport == 5 ? Point{-1.1, 2.2} : Point{-
 
 std::shared_ptr<Container> make_variant(const char* name, int sport) {
     const FieldArt& art = field_art(sport);
-    std::string file = ":/assets/fields/sport" + std::to_string(art.sport) + "_one.svg";
+    std::string file = ":/assets/fields/sport" + std::to_string(art.sport) + "_" + name + ".svg";
     Point corner = variant_corner(sport);
     Point shift{corner.x - art.left, corner.y - art.top};
     auto variant = std::make_shared<Container>();
@@ -287,7 +287,6 @@ std::shared_ptr<Container> make_area(int sport) {
     // The field's middle on the area's origin.
     current->setPosition(-(corner.x - art.left) * kPiecesLayerScale, -(corner.y - art.top) * kPiecesLayerScale);
     current->addChild(make_variant("one", sport));
-    // The other two variants show the first until they are drawn.
     for (const char* name : {"two", "three"}) current->addChild(make_variant(name, sport))->setVisible(false);
     auto area = std::make_shared<Container>();
     area->setName("area_mc");

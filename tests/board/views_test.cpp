@@ -281,3 +281,34 @@ TEST_F(ViewsTest, RestoreAtStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every sport draws its three variants, each its own picture over the same rectangle.
+TEST(FieldVariants, EverySportDrawsThreeDifferentVariantsOnOneRectangle) {
+    for (int sport : {0, 1, 2, 3, 5, 9, 11, 14}) {
+        AppHarness h(sport);
+        SportsTavlo& app = h.start();
+        Container& current = *app.views.current_area();
+        const Rect one = app.views.variant(0)->getBounds(&current);
+        Image pictures[3];
+        for (int a = 0; a < 3; ++a) {
+            DisplayObject& v = *app.views.variant(a);
+            const Rect r = v.getBounds(&current);
+            EXPECT_NEAR(r.x, one.x, 1e-6) << sport << " variant " << a;
+            EXPECT_NEAR(r.width, one.width, 1e-6) << sport << " variant " << a;
+            EXPECT_NEAR(r.height, one.height, 1e-6) << sport << " variant " << a;
+            const double k = 0.1;
+            pictures[a] = renderToImage(v, int(one.width * k), int(one.height * k),
+                                        Matrix{k, 0, 0, k, -one.x * k, -one.y * k});
+        }
+        for (int a = 1; a < 3; ++a) {
+            int differ = 0;
+            for (int y = 0; y < pictures[0].height(); ++y)
+                for (int x = 0; x < pictures[0].width(); ++x) differ += pictures[0].pixel(x, y) != pictures[a].pixel(x, y);
+            EXPECT_GT(differ, pictures[0].width() * pictures[0].height() / 4) << sport << " variant " << a;
+        }
+    }
+}
+
+}  // namespace
