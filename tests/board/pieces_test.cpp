@@ -73,7 +73,7 @@ TEST_F(PlayersPage, PlayersPerTeamTable) {
         {14, 0, {}, 0},
         {14, 4, {0, 1, 2, 3, 15, 16, 17, 18}, 4},
         {2, 5, {1, 2, 3, 4, 5, 16, 17, 18, 19, 20}, 6},  // player 1 never shows
-        {5, 2, {32, 33, 43, 44}, 2},
+        {5, 2, {30, 31, 32, 33, 43, 44}, 2},  // 30, 31: the play lines, shown at start
     };
     for (const auto& c : cases) {
         SportsTavlo& app = start(c.sport);
