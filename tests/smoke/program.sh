@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the program in a real X server, waits for its window, presses Escape
-# (the Back key) and expects the program to end with exit code 0.
+# (the Back key), expects the exit question instead of an end, answers "Yes"
+# from the keyboard and expects the program to end with exit code 0.
 # Usage: program.sh PROGRAM [SCREENSHOT.png]
 set -euo pipefail
 program=$1
@@ -25,8 +26,12 @@ sleep 0.5
 # Without a window manager a click gives the window the keyboard.
 xdotool mousemove --window "$window" 20 20 click 1
 xdotool key Escape
+sleep 1
+kill -0 $app 2>/dev/null || { echo "program ended on Escape without asking"; cat "$work/out.log"; exit 1; }
+# The question's buttons are "No" (focused) and "Yes".
+xdotool key Tab space
 code=0
-timeout 20 tail --pid=$app -f /dev/null || { echo "program did not end after Escape"; kill $app; exit 1; }
+timeout 20 tail --pid=$app -f /dev/null || { echo "program did not end after Yes"; kill $app; exit 1; }
 wait $app || code=$?
 cat "$work/out.log"
 [ "$code" -eq 0 ] || { echo "exit code $code"; exit 1; }
