@@ -15,12 +15,12 @@ enum class Facing {
     SideBySide,   // across the long axis: (-x, y)
 };
 
-// One player of each team, given by team 2's place. `keep`: letters and
-// visibility stay as they are (only the place is set).
+// One player of each team, given by team 2's place. Without `letters` or
+// `shows` the letters or the visibility stay as they are.
 struct Seat {
     std::string letter1, letter2;
     double x, y;
-    bool keep = false;
+    bool letters = true, shows = true;
 };
 
 // Both teams given outright.
@@ -57,8 +57,8 @@ void Lineups::position_players() {
     auto facing = [this](const std::vector<Seat>& seats, Facing shape) {
         for (size_t i = 0; i < seats.size(); ++i) {
             const Seat& s = seats[i];
-            place(2, int(i) + 1, s.keep ? std::nullopt : std::optional<std::string>(s.letter2), s.x, s.y,
-                  s.keep ? std::nullopt : std::optional<bool>(true));
+            place(2, int(i) + 1, s.letters ? std::optional<std::string>(s.letter2) : std::nullopt, s.x, s.y,
+                  s.shows ? std::optional<bool>(true) : std::nullopt);
         }
         for (size_t i = 0; i < seats.size(); ++i) {
             const Seat& s = seats[i];
@@ -69,8 +69,8 @@ void Lineups::position_players() {
                 case Facing::PointMirror: x = neg(x); y = neg(y); break;
                 case Facing::SideBySide: x = neg(x); break;
             }
-            place(1, int(i) + 1, s.keep ? std::nullopt : std::optional<std::string>(s.letter1), x, y,
-                  s.keep ? std::nullopt : std::optional<bool>(true));
+            place(1, int(i) + 1, s.letters ? std::optional<std::string>(s.letter1) : std::nullopt, x, y,
+                  s.shows ? std::optional<bool>(true) : std::nullopt);
         }
     };
     auto literal = [this](const std::vector<Pair>& pairs, std::optional<bool> show) {
@@ -125,7 +125,7 @@ void Lineups::position_players() {
     } else if (sport == 2) {
         // Player 1 is placed but stays as the artwork has it (hidden).
         Seat first = keeper;
-        first.keep = true;
+        first.letters = first.shows = false;
         facing({first,
                 {"G", "G", back_left.x, back_left.y},
                 {"G", "G", back_right.x, back_right.y},
@@ -144,12 +144,10 @@ void Lineups::position_players() {
         facing(field_hockey, Facing::Mirrored);
     } else if (sport == 13) {
         // Two columns of fifteen; only the first eight of each are shown.
-        for (int k = 1; k <= 15; ++k) {
-            std::optional<bool> show = k <= 8 ? std::optional<bool>(true) : std::nullopt;
-            place(2, k, std::to_string(k), -445, 694.0 - 65 * (k - 1), show);
-            const DisplayObject* other = player(2, k);
-            if (other) place(1, k, std::to_string(k), neg(other->x()), other->y(), show);
-        }
+        std::vector<Seat> column;
+        for (int k = 1; k <= 15; ++k)
+            column.push_back({std::to_string(k), std::to_string(k), -445, 694.0 - 65 * (k - 1), true, k <= 8});
+        facing(column, Facing::SideBySide);
     } else if (sport == 8) {
         // Team 1 in the field around a diamond whose axis runs from home plate up
         // and to the right; team 2 waits at one spot, team 1's extras at another.
@@ -225,7 +223,7 @@ void Lineups::position_players() {
                 if (DisplayObject* p = player(team, k)) p->setVisible(false);
     } else {
         // Every player of each team stacked on one spot either side of the middle.
-        std::vector<Seat> stack(15, Seat{"", "", 0, 50, true});
+        std::vector<Seat> stack(15, Seat{"", "", 0, 50, false, false});
         facing(stack, Facing::Mirrored);
     }
 }
