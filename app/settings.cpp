@@ -151,7 +151,7 @@ void Settings::getValue() {
 }
 
 void Settings::open_options_dialog() {
-    app.router.animate_hc_hide();
+    app.menus.animate_hc_hide();
     const UiText& ui = app.ui;
     std::vector<std::string> rows{ui.get("vibration_text"),    ui.get("rotation_text"), ui.get("fullscreen_text"),
                                   ui.get("transform_text"),    ui.get("draw_move"),     ui.get("textdraw_text"),
@@ -184,7 +184,8 @@ void Settings::multiSelect_closedHandler(int, const std::vector<bool>& ticks) {
     change_fullscreen();
     app.istransform = row(3, app.istransform);
     app.isdrawmove = row(4, app.isdrawmove);
-    applyDrawMove();
+    // The same rule as the draw tool's double tap, without its toast.
+    app.toolbar.apply_draw_move();
     app.isdrawtext = row(5, app.isdrawtext);
     app.recordAudio = row(6, app.recordAudio);
     app.isNote = row(7, app.isNote);
@@ -200,28 +201,6 @@ void Settings::multiSelect_closedHandler(int, const std::vector<bool>& ticks) {
         app.letters.change_coverage();
     }
     updateFile();
-}
-
-// "Draw and move players" takes effect at once in the players and draw tools;
-// in the other tools the next switch to one of those applies it.
-void Settings::applyDrawMove() {
-    if (app.isdrawmove && app.play_on) {
-        app.myTavlo->setMouseEnabled(true);
-        app.strokes.addDoodleListeners();
-        app.doodle_on = true;
-    } else if (app.isdrawmove && app.doodle_on) {
-        app.toolbar.enable_playas();
-        app.toolbar.add_play_listeners();
-        app.play_on = true;
-    } else if (!app.isdrawmove && app.current_tool_menu == 2) {
-        app.myTavlo->setMouseEnabled(false);
-        app.strokes.removeDoodleListeners();
-        app.doodle_on = false;
-    } else if (!app.isdrawmove && app.current_tool_menu == 4) {
-        app.toolbar.disable_playas();
-        app.toolbar.remove_play_listeners();
-        app.play_on = false;
-    }
 }
 
 void Settings::change_rotate() {

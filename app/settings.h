@@ -52,8 +52,6 @@ public:
     std::string rotate_orientation = "null";
 
 private:
-    void applyDrawMove();
-
     SportsTavlo& app;
     std::unique_ptr<Store> store_;
     // Dialog answers are posted; one that arrives after this object is gone is dropped.

@@ -286,32 +286,34 @@ TEST_F(SettingsTest, DrawAndMoveTakesEffectOnlyInThePlayersAndDrawTools) {
     struct Case {
         const char* what;
         int tool;
-        bool play_on, doodle_on, tick;
-        bool drawingInput, expect_play_on, expect_doodle_on;
+        bool tick;
+        bool drawing, pieces;  // the drawing layer and the pieces take input
     };
     const Case cases[] = {
-        {"players tool, on", 2, true, false, true, true, true, true},
-        {"draw tool, on", 4, false, true, true, false, true, true},
-        {"players tool, off", 2, true, true, false, false, true, false},
-        {"draw tool, off", 4, true, true, false, false, false, true},
-        {"text tool, on", 3, false, false, true, false, false, false},
-        {"area tool, off", 1, false, false, false, false, false, false},
+        {"players tool, on", 2, true, true, true},   {"draw tool, on", 4, true, true, true},
+        {"players tool, off", 2, false, false, true}, {"draw tool, off", 4, false, true, false},
+        {"area tool, on", 1, true, false, false},     {"text tool, on", 3, true, false, false},
     };
     SportsTavlo& app = h.start();
+    void (Toolbar::*select[])() = {nullptr, &Toolbar::change_transition, &Toolbar::change_move, &Toolbar::change_text,
+                                   &Toolbar::change_scribble};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        app.current_tool_menu = c.tool;
-        app.play_on = c.play_on;
-        app.doodle_on = c.doodle_on;
         app.isdrawmove = !c.tick;
-        app.myTavlo->setMouseEnabled(false);
+        (app.toolbar.*select[c.tool])();
         set_option(4, c.tick);
         EXPECT_EQ(app.isdrawmove, c.tick);
-        EXPECT_EQ(app.myTavlo->mouseEnabled(), c.drawingInput);
-        EXPECT_EQ(app.play_on, c.expect_play_on);
-        EXPECT_EQ(app.doodle_on, c.expect_doodle_on);
+        EXPECT_EQ(app.myTavlo->mouseEnabled(), c.drawing);
+        EXPECT_EQ(app.doodle_on, c.drawing);
+        EXPECT_EQ(app.myPlayers->mouseChildren(), c.pieces);
+        EXPECT_EQ(app.play_on, c.pieces);
         EXPECT_EQ(field(16), c.tick ? "true" : "false");
+        EXPECT_TRUE(h.dialogs.toasts().empty());
     }
+    // Ticked in the text tool, it shows once the players tool is chosen.
+    app.toolbar.change_move();
+    EXPECT_TRUE(app.myTavlo->mouseEnabled());
+    EXPECT_TRUE(app.play_on && app.doodle_on);
 }
 
 TEST_F(SettingsTest, TurningTheStageRefitsTheBoardWithRotationOn) {
