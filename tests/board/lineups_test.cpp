@@ -29,6 +29,8 @@ struct Lineup {
     std::set<int> hidden;   // players hidden in both teams
 };
 
+void PrintTo(const Lineup& l, std::ostream* os) { *os << "sport " << l.sport; }
+
 Row seat(const char* l1, const char* l2, double x, double y) { return {l1, l2, x, y}; }
 Row both(const char* l, double x, double y) { return {l, l, x, y}; }
 Row pair(const char* l1, double x1, double y1, const char* l2, double x2, double y2) {
