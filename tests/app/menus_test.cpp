@@ -153,6 +153,26 @@ TEST_F(OptionsMenu, EntriesAreReachableOnlyWhenOpenAndTheirLabelsTakeNoTouches) 
     }
 }
 
+TEST_F(OptionsMenu, TheToolbarButtonsOpenBothMenus) {
+    auto tap_on = [&](const char* path) {
+        Rect r = h.at(path).getBounds(h.stage.get());
+        h.tap(r.x + r.width / 2, r.y + r.height / 2);
+    };
+    tap_on("color1/opt_menu");
+    EXPECT_TRUE(app.hc_on);
+    tap_on("color1/opt_menu");  // still opening
+    run_until_rest();
+    EXPECT_EQ(menu.currentFrame(), kMenuOpenFrame);
+    tap_on("color1/opt_menu");
+    EXPECT_FALSE(app.hc_on);
+    run_until_rest();
+    EXPECT_EQ(menu.currentFrame(), kMenuClosedFrame);
+
+    tap_on("color1/playbook_btn");
+    ASSERT_NE(h.dialogs.latestWithId(103), nullptr);
+    EXPECT_EQ(h.dialogs.latestWithId(103)->rows.size(), 5u);
+}
+
 // The playbook list and the rows that look into the sport folder.
 class Playbook : public ::testing::Test {
 protected:
