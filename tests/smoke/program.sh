@@ -26,8 +26,14 @@ sleep 0.5
 # Without a window manager a click gives the window the keyboard.
 xdotool mousemove --window "$window" 20 20 click 1
 xdotool key Escape
-sleep 1
-kill -0 $app 2>/dev/null || { echo "program ended on Escape without asking"; cat "$work/out.log"; exit 1; }
+# The exit question is a window of its own; wait for it rather than for a
+# fixed time, since a loaded machine may take a while to show it.
+for _ in $(seq 100); do
+  kill -0 $app 2>/dev/null || { echo "program ended on Escape without asking"; cat "$work/out.log"; exit 1; }
+  [ "$(xdotool search --onlyvisible --pid $app 2>/dev/null | wc -l)" -ge 2 ] && break
+  sleep 0.2
+done
+sleep 0.3
 # The question's buttons are "No" (focused) and "Yes".
 xdotool key Tab space
 code=0
