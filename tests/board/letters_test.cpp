@@ -26,6 +26,14 @@ int inked(const Image& image) {
     return n;
 }
 
+// A field of the stored settings record; empty when nothing is stored.
+std::string stored(SportsTavlo& app, std::size_t field) {
+    std::optional<std::string> record = app.settings.saved();
+    if (!record) return {};
+    std::vector<std::string> f = settings_fields(*record);
+    return field < f.size() ? f[field] : std::string();
+}
+
 class Colours : public ::testing::Test {
 protected:
     SportsTavlo& start(int sport = 14) {
@@ -69,6 +77,8 @@ TEST_F(Colours, PickerShowsTeamsWithEnglishNamesAndOpensAtTeamOnesColour) {
     SportsTavlo& app = start();
     pickInPicker(1, 2);  // team 2 green
     EXPECT_EQ(app.cuurent_Team1Col, 1) << "team 2 leaves team 1's row";
+    EXPECT_EQ(stored(app, 6), "Blue");
+    EXPECT_EQ(stored(app, 7), "Green");
     app.letters.change_team_color();
     const FakeDialogs::Shown* p = h->dialogs.latest(FakeDialogs::Kind::Picker);
     ASSERT_NE(p, nullptr);
@@ -89,6 +99,7 @@ TEST_F(Colours, PickerShowsTeamsWithEnglishNamesAndOpensAtTeamOnesColour) {
 
 TEST_F(Colours, StoredNamesOutsideTheTableChangeNothing) {
     SportsTavlo& app = start();
+    const std::optional<std::string> before = app.settings.saved();
     for (const char* bad : {"", "null", "blue", "Grey", "Red "}) {
         app.letters.handle_team_color_file(0, bad);
         app.letters.handle_team_color_file(1, bad);
@@ -96,8 +107,10 @@ TEST_F(Colours, StoredNamesOutsideTheTableChangeNothing) {
         EXPECT_EQ(app.team2_color_text, "Red") << bad;
         EXPECT_EQ(tintOf(piece(app, "b3"), "lib"), Tint{}) << bad;
         EXPECT_EQ(app.cuurent_Team1Col, 1);
+        EXPECT_EQ(app.settings.saved(), before) << "nothing written for " << bad;
     }
     app.letters.handle_team_color_file(0, "Yellow");
+    EXPECT_EQ(stored(app, 6), "Yellow");
     EXPECT_EQ(app.team1_color_text, "Yellow");
     EXPECT_EQ(app.cuurent_Team1Col, 3);
     EXPECT_EQ(tintOf(piece(app, "b3"), "lib"), (Tint{0xFFFF00, 1}));

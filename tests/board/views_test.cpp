@@ -13,6 +13,13 @@ namespace {
 
 class ViewsTest : public ::testing::Test {
 protected:
+    // A field of the stored settings record; empty when nothing is stored.
+    std::string stored(std::size_t field) {
+        std::optional<std::string> record = h->app->settings.saved();
+        if (!record) return {};
+        std::vector<std::string> f = settings_fields(*record);
+        return field < f.size() ? f[field] : std::string();
+    }
     SportsTavlo& start(int sport = 14, double width = 480, double height = 800) {
         h.reset();  // the old harness restores the environment it found
         h = std::make_unique<AppHarness>(sport, width, height);
@@ -81,6 +88,7 @@ TEST_F(ViewsTest, ViewTableForWideAndTallStages) {
     for (const Case& c : cases) {
         SportsTavlo& app = start(14, c.W, c.H);
         ASSERT_GT(app.toolbar_unit, 0);
+        settle();  // a wide stage starts with the board turning to fit it
         // Leave the start view so that every named property has to move.
         app.myPlay->setRotation(45);
         app.myPlay->setScale(0.3);
@@ -176,6 +184,7 @@ TEST_F(ViewsTest, ChoosingABuiltInVariantFadesToItAndTheOneInUseDoesNothing) {
 
     app.views.slide_play_area(2);
     EXPECT_EQ(app.selected_area, 2);
+    EXPECT_EQ(stored(11), "2");
     h->advance(0.3);
     EXPECT_NEAR(area.alpha(), 0, 1e-9);
     settle();
@@ -183,8 +192,10 @@ TEST_F(ViewsTest, ChoosingABuiltInVariantFadesToItAndTheOneInUseDoesNothing) {
     EXPECT_DOUBLE_EQ(area.scaleX(), 1);
     EXPECT_DOUBLE_EQ(area.alpha(), 1);
 
+    const std::optional<std::string> record = app.settings.saved();
     app.views.slide_play_area(2);
     EXPECT_FALSE(app.tweens.isTweening(area));
+    EXPECT_EQ(app.settings.saved(), record) << "no write";
 }
 
 TEST_F(ViewsTest, AQuickSecondChoiceStillEndsWithAFieldInFullView) {
@@ -211,6 +222,8 @@ TEST_F(ViewsTest, ACustomBackgroundOfAnyProportionsFillsVariantOne) {
             app.views.slide_play_area(row);
             settle();
             EXPECT_EQ(app.selected_area, 3);
+            EXPECT_EQ(stored(11), "3");
+            EXPECT_EQ(stored(17), row == 3 ? "narrow.png" : "wide.png");
             ASSERT_EQ(current.numChildren(), 4) << "one custom background at a time";
             const Rect r = app.views.custom_background()->getBounds(&current);
             EXPECT_NEAR(r.x, one.x, 1e-6) << sport;
@@ -277,6 +290,9 @@ TEST_F(ViewsTest, RestoreAtStart) {
         EXPECT_EQ(app.selected_area, c.selected) << c.file;
         EXPECT_EQ(h->dialogs.lastToast(), c.toast) << c.file;
         EXPECT_DOUBLE_EQ(app.views.area_mc()->alpha(), 1);
+        if (c.a == 3) {
+            EXPECT_EQ(stored(11), std::to_string(c.selected)) << c.file;
+        }
     }
 }
 
