@@ -178,8 +178,12 @@ void Settings::multiSelect_closedHandler(int, const std::vector<bool>& ticks) {
     // A row the dialog did not report keeps its option as it is.
     auto row = [&](std::size_t i, bool current) { return i < ticks.size() ? static_cast<bool>(ticks[i]) : current; };
     app.isvibration = row(0, app.isvibration);
+    const bool rotated = app.isrotate;
     app.isrotate = row(1, app.isrotate);
     change_rotate();
+    // Switched on again: a phone's sensor reports at once, a desktop window only
+    // when resized, so the stage's present shape counts as the first update.
+    if (app.isrotate && !rotated) onAccelUpdate(AccelerometerReading{});
     app.isfullscreen = row(2, app.isfullscreen);
     change_fullscreen();
     app.istransform = row(3, app.istransform);

@@ -370,10 +370,9 @@ TEST_F(SettingsTest, RotationOffKeepsTheLayoutUntilSwitchedOnAgain) {
     EXPECT_DOUBLE_EQ(app.myPlay->x(), 400);
     EXPECT_DOUBLE_EQ(app.hcsettings_mc->x(), 480);
 
-    set_option(1, true);  // on again: the next update re-fits
+    set_option(1, true);  // on again: re-fits to the present shape at once
     EXPECT_TRUE(h.device.autoOrients());
     EXPECT_EQ(h.device.aspectRatio(), AspectRatio::Any);
-    h.device.fireAccelerometer();
     h.advance(1);
     EXPECT_FALSE(app.land_scape);
     EXPECT_DOUBLE_EQ(app.myPlay->rotation(), 0);
