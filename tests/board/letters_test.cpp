@@ -192,12 +192,14 @@ TEST_F(LetterImages, LetterImageTakesTheLabelsSizeAndPlaceAndStaysSingle) {
     }
 }
 
-TEST_F(LetterImages, KoreanAndChineseLettersAreDrawnAsTheirOwnGlyphs) {
+TEST_F(LetterImages, LettersOfEveryScriptOfTheLanguagesAreDrawnAsTheirOwnGlyphs) {
     SportsTavlo& app = start();
     // Two different letters of a script: a missing-glyph box would draw both alike.
     const char* pairs[][2] = {{"\xED\x95\x9C", "\xEA\xB8\x80"},   // 한 글
                               {"\xE4\xB8\xAD", "\xE5\x9B\xBD"},   // 中 国
-                              {"\xD0\x96", "\xD0\xAF"}};          // Ж Я
+                              {"\xE9\xAB\x94", "\xE8\x88\x87"},   // 體 與 (traditional)
+                              {"\xE3\x81\x82", "\xE3\x82\xA2"},   // あ ア
+                              {"\xC5\x98", "\xC5\xBD"}};          // Ř Ž
     Container& p = piece(app, "r1");
     for (auto& pair : pairs) {
         Image a, b;
