@@ -56,6 +56,11 @@ TEST_F(ViewsTest, QuarterTurnsStepRoundAndAnOddAngleJoinsTheCycle) {
         app.views.rotate_zone();
         settle();
         EXPECT_NEAR(app.myPlay->rotation(), expected, 1e-9);
+        // The pieces stand upright on the screen again.
+        for (const char* name : {"b1", "r7"}) {
+            double onScreen = std::remainder(app.myPlayers->getChildByName(name)->rotation() + expected, 360.0);
+            EXPECT_NEAR(onScreen, 0, 1e-9) << name << " at " << expected;
+        }
     }
     const double scale = app.myPlay->scaleX();
     struct Case { double from, to; };
@@ -69,8 +74,8 @@ TEST_F(ViewsTest, QuarterTurnsStepRoundAndAnOddAngleJoinsTheCycle) {
 }
 
 TEST_F(ViewsTest, ViewTableForWideAndTallStages) {
-    // Expected rotation, scale, x, y from W, H and the toolbar unit w; NAN keeps the start value.
-    struct View { double rotation, scale, x, y; };
+    // Expected rotation, scale, x, y and the pieces' turn from W, H and the toolbar unit w; NAN keeps the start value.
+    struct View { double rotation, scale, x, y, pieces; };
     using Expect = View (*)(double W, double H, double w);
     struct Case {
         double W, H;
@@ -78,12 +83,12 @@ TEST_F(ViewsTest, ViewTableForWideAndTallStages) {
         Expect expect;
     };
     const Case cases[] = {
-        {480, 800, &Views::expand_zone, [](double W, double H, double w) { return View{0, W / 480, W / 2, H / 2 + w / 2}; }},
-        {800, 480, &Views::expand_zone, [](double W, double H, double) { return View{-90, H / 480, W / 2, H / 2}; }},
-        {480, 800, &Views::zoom_zone, [](double W, double, double) { return View{NAN, 1.8 * W / 480, NAN, NAN}; }},
-        {800, 480, &Views::zoom_zone, [](double, double H, double w) { return View{NAN, 1.8 * H / (480 - w), NAN, NAN}; }},
-        {480, 800, &Views::half_zone, [](double W, double H, double w) { return View{90, 1.4 * W / 480, 0, H / 2 + w / 2}; }},
-        {800, 480, &Views::half_zone, [](double W, double H, double w) { return View{180, 1.2 * H / (480 - w), W / 2, 0}; }},
+        {480, 800, &Views::expand_zone, [](double W, double H, double w) { return View{0, W / 480, W / 2, H / 2 + w / 2, 0}; }},
+        {800, 480, &Views::expand_zone, [](double W, double H, double) { return View{-90, H / 480, W / 2, H / 2, 90}; }},
+        {480, 800, &Views::zoom_zone, [](double W, double, double) { return View{NAN, 1.8 * W / 480, NAN, NAN, NAN}; }},
+        {800, 480, &Views::zoom_zone, [](double, double H, double w) { return View{NAN, 1.8 * H / (480 - w), NAN, NAN, NAN}; }},
+        {480, 800, &Views::half_zone, [](double W, double H, double w) { return View{90, 1.4 * W / 480, 0, H / 2 + w / 2, -90}; }},
+        {800, 480, &Views::half_zone, [](double W, double H, double w) { return View{180, 1.2 * H / (480 - w), W / 2, 0, 180}; }},
     };
     for (const Case& c : cases) {
         SportsTavlo& app = start(14, c.W, c.H);
@@ -93,6 +98,8 @@ TEST_F(ViewsTest, ViewTableForWideAndTallStages) {
         app.myPlay->setRotation(45);
         app.myPlay->setScale(0.3);
         app.myPlay->setPosition(7, 9);
+        DisplayObject& piece = *app.myPlayers->getChildByName("b2");
+        piece.setRotation(33);
         (app.views.*c.op)();
         settle();
         const View v = c.expect(c.W, c.H, app.toolbar_unit);
@@ -102,6 +109,7 @@ TEST_F(ViewsTest, ViewTableForWideAndTallStages) {
         EXPECT_NEAR(app.myPlay->scaleY(), v.scale, 1e-9) << at;
         EXPECT_NEAR(app.myPlay->x(), std::isnan(v.x) ? 7 : v.x, 1e-9) << at;
         EXPECT_NEAR(app.myPlay->y(), std::isnan(v.y) ? 9 : v.y, 1e-9) << at;
+        EXPECT_NEAR(std::remainder(piece.rotation() - (std::isnan(v.pieces) ? 33 : v.pieces), 360.0), 0, 1e-9) << at;
     }
 }
 
