@@ -90,30 +90,34 @@ bool StageWindow::event(QEvent* e) {
 
 void StageWindow::touch(QTouchEvent* e) {
     if (e->type() == QEvent::TouchCancel) {
-        for (auto& [id, primary] : touches_) stage_.touchEnd(id, -1e9, -1e9, primary);
+        // Cancelled fingers end where they were last seen, so nothing they drag jumps.
+        for (auto& [id, t] : touches_) stage_.touchEnd(id, t.x, t.y, t.primary);
         touches_.clear();
         return;
     }
     for (const QEventPoint& pt : e->points()) {
         int id = pt.id();
-        QPointF pos = pt.position();
+        QPointF pos = pt.scenePosition();  // the window is top-level: its own coordinates
         switch (pt.state()) {
         case QEventPoint::Pressed: {
             // The first finger down while no other is touching is the primary one.
             bool primary = touches_.empty() && !mouseDown_;
-            touches_[id] = primary;
+            touches_[id] = {primary, pos.x(), pos.y()};
             stage_.touchBegin(id, pos.x(), pos.y(), primary);
             break;
         }
         case QEventPoint::Updated: {
             auto it = touches_.find(id);
-            if (it != touches_.end()) stage_.touchMove(id, pos.x(), pos.y(), it->second);
+            if (it == touches_.end()) break;
+            it->second.x = pos.x();
+            it->second.y = pos.y();
+            stage_.touchMove(id, pos.x(), pos.y(), it->second.primary);
             break;
         }
         case QEventPoint::Released: {
             auto it = touches_.find(id);
             if (it == touches_.end()) break;
-            bool primary = it->second;
+            bool primary = it->second.primary;
             touches_.erase(it);
             stage_.touchEnd(id, pos.x(), pos.y(), primary);
             break;

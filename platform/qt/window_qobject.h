@@ -49,8 +49,11 @@ private:
     Stage& stage_;
     std::uint64_t paintedGeneration_ = ~0ull;
     bool imEnabled_ = false;
-    // Qt's touch id -> whether it is the primary touch of the sequence.
-    std::map<int, bool> touches_;
+    struct TouchPoint {
+        bool primary;
+        double x, y;  // last known position
+    };
+    std::map<int, TouchPoint> touches_;  // by Qt's touch id
     bool mouseDown_ = false;
 };
 

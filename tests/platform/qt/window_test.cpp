@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTouchEvent>
 #include <QResizeEvent>
+#include <algorithm>
 #include <vector>
 
 #include "platform/loop/loop.h"
@@ -62,6 +65,29 @@ TEST_F(WindowTest, MouseActsAsThePrimaryTouch) {
     }
     EXPECT_DOUBLE_EQ(seen[2].x, 30);
     EXPECT_DOUBLE_EQ(seen[2].y, 40);
+}
+
+TEST_F(WindowTest, ACancelledTouchEndsWhereItWasLastSeen) {
+    QPointingDevice screen("screen", 1, QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger,
+                           QInputDevice::Capability::Position, 10, 0);
+    auto send = [&](QEvent::Type type, QEventPoint::State state, double x, double y) {
+        QList<QEventPoint> points{QEventPoint(7, state, QPointF(x, y), QPointF(x, y))};
+        QTouchEvent e(type, &screen, Qt::NoModifier, points);
+        QCoreApplication::sendEvent(&window, &e);
+    };
+    send(QEvent::TouchBegin, QEventPoint::Pressed, 50, 60);
+    send(QEvent::TouchUpdate, QEventPoint::Updated, 80, 90);
+    QTouchEvent cancel(QEvent::TouchCancel, &screen);
+    QCoreApplication::sendEvent(&window, &cancel);
+
+    ASSERT_FALSE(seen.empty());
+    const Recorded& end = seen.back();
+    EXPECT_EQ(end.type, EventType::MouseUp);
+    auto touchEnd = std::find_if(seen.begin(), seen.end(), [](auto& r) { return r.type == EventType::TouchEnd; });
+    ASSERT_NE(touchEnd, seen.end());
+    EXPECT_EQ(touchEnd->id, 7);
+    EXPECT_DOUBLE_EQ(touchEnd->x, 80);
+    EXPECT_DOUBLE_EQ(touchEnd->y, 90);
 }
 
 TEST_F(WindowTest, BackKeyEndsWithCodeZeroUnlessAListenerKeepsIt) {
