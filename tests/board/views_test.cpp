@@ -223,15 +223,17 @@ TEST_F(ViewsTest, ACustomBackgroundOfAnyProportionsFillsVariantOne) {
         SportsTavlo& app = start(sport);
         writePicture("narrow.png", 7, 300);
         writePicture("wide.png", 500, 9);
+        ASSERT_TRUE(writeBytesNow(joinPath(backgrounds(), "a photo.jpg"), encodeJpeg(Image(64, 48), 80)));
         app.views.area_menu();
         Container& current = *app.views.current_area();
         const Rect one = app.views.variant(0)->getBounds(&current);
-        for (int row : {3, 4, 4}) {  // the one shown loads again too
+        const std::string names[] = {"a photo.jpg", "narrow.png", "wide.png"};
+        for (int row : {3, 4, 5, 5}) {  // the one shown loads again too
             app.views.slide_play_area(row);
             settle();
             EXPECT_EQ(app.selected_area, 3);
             EXPECT_EQ(stored(11), "3");
-            EXPECT_EQ(stored(17), row == 3 ? "narrow.png" : "wide.png");
+            EXPECT_EQ(stored(17), names[row - 3]);
             ASSERT_EQ(current.numChildren(), 4) << "one custom background at a time";
             const Rect r = app.views.custom_background()->getBounds(&current);
             EXPECT_NEAR(r.x, one.x, 1e-6) << sport;
