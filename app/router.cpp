@@ -61,7 +61,6 @@ void Router::popontop(int id, const std::string& result, const std::string& text
     }
 }
 
-void Router::animate_hc_hide() { app.menus.animate_hc_hide(); }
 
 void Router::alert(int id, int n) {
     switch (id) {

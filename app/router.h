@@ -18,9 +18,6 @@ public:
     // integer numeral, and an id the router does not know, do nothing.
     void popontop(int id, const std::string& result, const std::string& text);
 
-    // Kept for callers that close the options menu through the router.
-    void animate_hc_hide();
-
     // Told of every operation the router hands a result to, with its arguments
     // as text, just before the call: a trace for debugging and for tests.
     using Observer = std::function<void(const std::string& operation, const std::vector<std::string>& args)>;
