@@ -25,8 +25,6 @@ private:
     std::string root_;
     std::string documents_;
     std::string data_;
-    std::optional<std::string> oldDocuments_;
-    std::optional<std::string> oldData_;
 };
 
 }  // namespace tavlo

@@ -1,6 +1,8 @@
 #include "platform/files/files.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -206,6 +208,18 @@ TEST(TempDirsFixture, SetsTheVariablesAndCleansUp) {
     }
     EXPECT_FALSE(fileExists(root));
     const char* after = std::getenv("TAVLO_DATA_DIR");
+    EXPECT_EQ(after ? after : "", beforeValue);
+}
+
+TEST(TempDirsFixture, ANewOneMadeBeforeTheOldGoesKeepsTheVariablesOnTheNewest) {
+    const char* before = std::getenv("TAVLO_DOCUMENTS_DIR");
+    std::string beforeValue = before ? before : "";
+    auto first = std::make_unique<TempDirs>();
+    auto second = std::make_unique<TempDirs>();  // as `h = make_unique<...>()` does
+    first.reset();
+    EXPECT_EQ(std::getenv("TAVLO_DOCUMENTS_DIR"), second->documents());
+    second.reset();
+    const char* after = std::getenv("TAVLO_DOCUMENTS_DIR");
     EXPECT_EQ(after ? after : "", beforeValue);
 }
 
