@@ -1,6 +1,8 @@
 #pragma once
 // The formations database: its open, create and select chain and the
 // name-ordered lists it keeps.
+#include <string>
+
 #include "platform/sql/sql.h"
 
 namespace tavlo {
@@ -17,11 +19,20 @@ public:
     void openHandler2();
     void retrieveData2();
     void selectHandler2(const SqlResult& result);
-    void handle_formation_selection(int) {}
-    void onCloseTextInputDialogHandler() {}
-    void adder3() {}
-    void open_selected_formation(int) {}
-    void delete_selected_formation(int, bool) {}
+
+    // 0: ask for a name to save under; 1: choose one to open; 2: choose one to delete.
+    void handle_formation_selection(int action);
+    // The name dialog closed with OK; the name is in `global_text_input`.
+    void onCloseTextInputDialogHandler();
+    // Saves the board as a formation named `global_text_input`.
+    void adder3();
+    void choose_formation_open();
+    void open_selected_formation(int i);
+    void choose_formation_delete();
+    void delete_selected_formation(int i, bool toast);
+
+    // Whether a typed name may name a formation: not empty, none of "*,~/".
+    static bool allowed_name(const std::string& name);
 
 private:
     SportsTavlo& app;

@@ -95,7 +95,7 @@ std::vector<Case> cases() {
         {115, "2", "", {}},  // no such play
         {116, "0", "",
          {"get_current_positions()", "set_quick_form(F1)", "share_current_formation()", "sharePlay(f1,*14)",
-          "set_quick_form(BOARD)"}},
+          "set_quick_form({board})"}},  // the capture taken first
         {116, "5", "", {}},
         {117, "2", "", {"handle_delete_selection(2)"}},
         {118, "0", "", {"myhandler_text_remove(0)"}},
@@ -188,6 +188,8 @@ TEST_F(RouterTable, EveryIdOfTheTable) {
         std::vector<std::string> expected = c.calls;
         for (std::string& call : expected)
             if (auto at = call.find("{folder}"); at != std::string::npos) call.replace(at, 8, folder);
+            else if (auto at = call.find("{board}"); at != std::string::npos)
+                call.replace(at, 7, app.current_positions_string);
         EXPECT_EQ(trace, expected);
         const std::string typed = c.typed ? c.typed : c.before;
         if (!expected.empty()) {
