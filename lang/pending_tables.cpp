@@ -1,0 +1,16 @@
+// Languages whose translations have not landed yet show the English texts.
+#include "lang/tables.h"
+
+namespace tavlo {
+const LanguageTable& czech_table() { return english_table(); }
+const LanguageTable& german_table() { return english_table(); }
+const LanguageTable& dutch_table() { return english_table(); }
+const LanguageTable& spanish_table() { return english_table(); }
+const LanguageTable& french_table() { return english_table(); }
+const LanguageTable& italian_table() { return english_table(); }
+const LanguageTable& portuguese_table() { return english_table(); }
+const LanguageTable& korean_table() { return english_table(); }
+const LanguageTable& simple_chinese_table() { return english_table(); }
+const LanguageTable& trad_chinese_table() { return english_table(); }
+const LanguageTable& japanese_table() { return english_table(); }
+}  // namespace tavlo
