@@ -86,6 +86,15 @@ DeviceMap Canvas::deviceMap() const {
     return d;
 }
 
+bool isOpaque(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 255) return false;
+    }
+    return true;
+}
+
 QRect usedRect(const QImage& img, const QRect& within) {
     QRect area = within & img.rect();
     if (area.isEmpty()) return {};
@@ -185,6 +194,9 @@ Raster makeRaster(const QRectF& bounds, const DeviceMap& map, const RasterPlan& 
     QRect used = usedRect(img, img.rect());
     if (used.isEmpty()) return r;
     r.image = used == img.rect() ? img : img.copy(used);
+    // A picture without a single see-through pixel (a field, a panel) is kept
+    // without alpha: the raster engine copies such rows instead of blending them.
+    if (isOpaque(r.image)) r.image = r.image.convertToFormat(QImage::Format_RGB32);
     r.at = QPoint(x0, y0) + used.topLeft();
     constexpr int kTile = 256;
     if (r.image.width() <= kTile && r.image.height() <= kTile) {
