@@ -199,9 +199,19 @@ void Toolbar::select_tool(int tool) {
 
     static constexpr const char* buttons[] = {"", "color1/marker_select", "color1/move_select", "color1/text_select",
                                               "color1/doodle_select"};
-    app.tweens.to(part("tab_sub/tabs"), 0.3, {{Prop::X, page_x[tool]}});
+    show_pages(0);  // the strip slides across the pages between
+    app.tweens.to(part("tab_sub/tabs"), 0.3, {{Prop::X, page_x[tool]}}, Ease::Default,
+                  [this, tool] { show_pages(tool); });
     app.tweens.to(part("color1/tool_hl"), 0.3, {{Prop::X, part(buttons[tool]).x()}});
     app.current_tool_menu = tool;
+}
+
+void Toolbar::show_pages(int tool) {
+    // A stage wider than a page (landscape) would show the neighbours too.
+    auto& tabs = static_cast<Container&>(part("tab_sub/tabs"));
+    static constexpr const char* pages[] = {"move_sub", "play_sub", "text_sub", "tool_sub"};
+    for (int i = 0; i < 4; ++i)
+        if (auto* page = tabs.getChildByName(pages[i])) page->setVisible(tool == 0 || tool == i + 1);
 }
 
 void Toolbar::toggle_draw_move() {
@@ -352,6 +362,7 @@ void Toolbar::disable_btns(Event& e) {
         static constexpr double hi[5] = {0, 0, 0, -480, 0};
         const int t = app.current_tool_menu;
         tabs->startDrag(false, Rect{lo[t], 0, hi[t] - lo[t], 0});
+        show_pages(0);
     }
     // A drag this long is no press: the release must reach no button.
     if (moved > 50) tabs->setMouseChildren(false);
@@ -368,7 +379,8 @@ void Toolbar::switch_menu(Event& e) {
     tabs->stopDrag();
     const double d = diff2 - diff1;
     if (std::abs(d) <= 180) {
-        app.tweens.to(*tabs, 0.4, {{Prop::X, page_x[app.current_tool_menu]}});
+        const int tool = app.current_tool_menu;
+        app.tweens.to(*tabs, 0.4, {{Prop::X, page_x[tool]}}, Ease::Default, [this, tool] { show_pages(tool); });
         return;
     }
     switch (app.current_tool_menu) {

@@ -72,6 +72,8 @@ public:
 
     // Lays the right-hand buttons out again for the stage's width.
     void set_btns();
+    // Shows the page of the tool (1 to 4) alone, or every page (0) while the strip moves.
+    void show_pages(int tool);
 
     // Strip drag state: the pointer's stage x at down and up, and whether the
     // drag has begun.

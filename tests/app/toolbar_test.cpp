@@ -241,6 +241,26 @@ TEST_F(ToolbarTest, StripDragChangesToolOnlyBeyond180Pixels) {
     }
 }
 
+TEST_F(ToolbarTest, OnAWideStageOnlyTheToolsPageShowsOnceTheStripRests) {
+    h.stage->setSize(1200, 700);
+    static const char* pages[] = {"move_sub", "play_sub", "text_sub", "tool_sub"};
+    auto shown = [&] {
+        std::vector<std::string> v;
+        for (const char* page : pages)
+            if (h.at(std::string("tab_sub/tabs/") + page).visible()) v.push_back(page);
+        return v;
+    };
+    choose(3);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"text_sub"}));
+    app.toolbar.change_move();
+    EXPECT_EQ(shown().size(), 4u);  // while it slides
+    h.advance(0.5);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"play_sub"}));
+    dragStrip(-100, "tab_sub/tabs/play_sub/playernumber");  // a short drag snaps back
+    h.advance(0.5);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"play_sub"}));
+}
+
 TEST_F(ToolbarTest, StripFollowsThePointerWithinTheToolsBounds) {
     choose(3);
     Point p = middle("tab_sub/tabs/text_sub");
