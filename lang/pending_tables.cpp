@@ -3,12 +3,7 @@
 
 namespace tavlo {
 const LanguageTable& czech_table() { return english_table(); }
-const LanguageTable& german_table() { return english_table(); }
 const LanguageTable& dutch_table() { return english_table(); }
-const LanguageTable& spanish_table() { return english_table(); }
-const LanguageTable& french_table() { return english_table(); }
-const LanguageTable& italian_table() { return english_table(); }
-const LanguageTable& portuguese_table() { return english_table(); }
 const LanguageTable& korean_table() { return english_table(); }
 const LanguageTable& simple_chinese_table() { return english_table(); }
 const LanguageTable& trad_chinese_table() { return english_table(); }

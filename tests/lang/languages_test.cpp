@@ -16,7 +16,8 @@ constexpr const char* label_fields[] = {"new1", "save1", "share1", "delete1", "o
 constexpr const char* label_clips[] = {"chinas_mc", "chinat_mc", "japan_mc", "korea_lang"};
 
 TEST(LanguageTables, EveryTableIsWholeAndKeepsTheListShapes) {
-    const std::set<std::string> english_keys(UiText::keys().begin(), UiText::keys().end());
+    const std::vector<std::string_view> all_keys = UiText::keys();
+    const std::set<std::string> english_keys(all_keys.begin(), all_keys.end());
     for (std::size_t row = 0; row < Languages::language_count; ++row) {
         SCOPED_TRACE(fixed_text::language_names[row]);
         const LanguageTable& table = Languages::table_of_row(row);
