@@ -26,9 +26,11 @@ public:
     void onCloseTextInputDialogHandler();
     // Saves the board as a formation named `global_text_input`.
     void adder3();
+    // The lists to choose from, or "Formation DB is empty".
     void choose_formation_open();
-    void open_selected_formation(int i);
     void choose_formation_delete();
+    // Row i of the lists; an index outside them does nothing.
+    void open_selected_formation(int i);
     void delete_selected_formation(int i, bool toast);
 
     // Whether a typed name may name a formation: not empty, none of "*,~/".
