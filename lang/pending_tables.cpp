@@ -4,8 +4,4 @@
 namespace tavlo {
 const LanguageTable& czech_table() { return english_table(); }
 const LanguageTable& dutch_table() { return english_table(); }
-const LanguageTable& korean_table() { return english_table(); }
-const LanguageTable& simple_chinese_table() { return english_table(); }
-const LanguageTable& trad_chinese_table() { return english_table(); }
-const LanguageTable& japanese_table() { return english_table(); }
 }  // namespace tavlo
