@@ -194,9 +194,40 @@ TEST_F(LanguageChoice, EveryRowAppliesItsTableLabelsAndStoresItsCode) {
                 EXPECT_EQ(label("language_text"), table.menu_labels[5]);
             }
         }
-        // Lists built from the table keep their shape in every language.
-        EXPECT_EQ(app.ui.items("plays_formations").size(), 2u);
+        // Dialogs built from the table keep their shape in every language: the
+        // playbook list has its five rows, the colour column its nine colours
+        // beside team rows that keep the stored English colour names.
+        app.menus.playbook_select();
+        const FakeDialogs::Shown* playbook = h.dialogs.latestWithId(103);
+        ASSERT_NE(playbook, nullptr);
+        EXPECT_EQ(playbook->rows.size(), 5u);
+        EXPECT_EQ(playbook->rows[0], app.ui.items("plays_formations")[0]);
+        h.dialogs.dismiss();
+        h.drain();
+        app.letters.change_team_color();
+        const FakeDialogs::Shown* picker = h.dialogs.latest(FakeDialogs::Kind::Picker);
+        ASSERT_NE(picker, nullptr);
+        ASSERT_EQ(picker->columns.size(), 2u);
+        EXPECT_EQ(picker->columns[1].rows.size(), 9u);
+        EXPECT_EQ(picker->columns[0].rows[0], app.ui.get("team_1") + " (" + app.team1_color_text + ")");
+        h.dialogs.dismiss();
+        h.drain();
     }
+}
+
+TEST_F(LanguageChoice, ChoosingTheActiveLanguageAgainAppliesAndSavesAgain) {
+    SportsTavlo& app = h.start();
+    choose("6");  // Italian
+    EXPECT_EQ(settings_fields(app.settings.saved().value_or("")).at(0), "true");
+    // Spoil a label and change the state behind the record's back; the same
+    // choice puts the label back and writes the record anew.
+    labels().getChild<TextField>("new1")->setText("x");
+    app.isvibration = false;
+    choose("6");
+    EXPECT_EQ(label("new1"), Languages::table_of_row(6).menu_labels[0]);
+    const std::vector<std::string> record = settings_fields(app.settings.saved().value_or(""));
+    EXPECT_EQ(record.at(0), "false");
+    EXPECT_EQ(record.at(10), "it");
 }
 
 TEST_F(LanguageChoice, SwitchingBetweenAClipAndTheFieldsSwapsThem) {
