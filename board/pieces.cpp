@@ -41,11 +41,14 @@ void Pieces::add_pylon() {
     app.pylon_size = static_cast<int>(app.pylonArray.size());
 }
 
+void Pieces::remove_newest_pylon() {
+    app.myPlayers->removeChild(app.pylonArray.back());
+    app.pylonArray.pop_back();
+    app.pylon_size = static_cast<int>(app.pylonArray.size());
+}
+
 void Pieces::clear_all_pylons() {
-    while (!app.pylonArray.empty()) {
-        app.myPlayers->removeChild(app.pylonArray.back());
-        app.pylonArray.pop_back();
-    }
+    while (!app.pylonArray.empty()) remove_newest_pylon();
     app.pylon_size = 0;
 }
 
@@ -153,11 +156,7 @@ void Pieces::select_number_objects(int kind) {
 
 void Pieces::pylons_change(int row) {
     if (row < 0) return;
-    while (app.pylon_size > row) {
-        app.myPlayers->removeChild(app.pylonArray.back());
-        app.pylonArray.pop_back();
-        app.pylon_size = static_cast<int>(app.pylonArray.size());
-    }
+    while (app.pylon_size > row) remove_newest_pylon();
     while (app.pylon_size < row) add_pylon();
 }
 

@@ -42,6 +42,7 @@ public:
 private:
     // A new piece of the symbol, at `scale`, taking touches, on top at the origin.
     DisplayObject* add_piece(const std::string& symbol, double scale);
+    void remove_newest_pylon();
     // Players per team: shows the first n players of each team of the sport.
     void apply_num_players(int n);
     double pool_scale(bool referee_or_pylon) const;
