@@ -25,17 +25,28 @@ sleep 0.5
 [ -n "$shot" ] && import -window root "$shot"
 # Without a window manager a click gives the window the keyboard.
 xdotool mousemove --window "$window" 20 20 click 1
-xdotool key Escape
-# The exit question is a window of its own; wait for it rather than for a
-# fixed time, since a loaded machine may take a while to show it.
-for _ in $(seq 100); do
-  kill -0 $app 2>/dev/null || { echo "program ended on Escape without asking"; cat "$work/out.log"; exit 1; }
-  [ "$(xdotool search --onlyvisible --pid $app 2>/dev/null | wc -l)" -ge 2 ] && break
-  sleep 0.2
+# Escape asks the exit question, a window of its own; "Yes" (after "No", which has
+# the focus) ends the program. A loaded machine may show the question late or
+# give it the keyboard late, so each step waits for what it needs and a lost
+# key is tried again.
+windows() { xdotool search --onlyvisible --pid $app 2>/dev/null | wc -l; }
+asked=0
+for attempt in 1 2 3 4 5; do
+  kill -0 $app 2>/dev/null || break
+  if [ "$(windows)" -lt 2 ]; then
+    xdotool key Escape
+    for _ in $(seq 50); do
+      kill -0 $app 2>/dev/null || { echo "program ended on Escape without asking"; cat "$work/out.log"; exit 1; }
+      [ "$(windows)" -ge 2 ] && break
+      sleep 0.2
+    done
+  fi
+  [ "$(windows)" -ge 2 ] && asked=1
+  sleep 0.5
+  xdotool key Tab space
+  for _ in $(seq 15); do kill -0 $app 2>/dev/null || break; sleep 0.2; done
 done
-sleep 0.3
-# The question's buttons are "No" (focused) and "Yes".
-xdotool key Tab space
+[ "$asked" -eq 1 ] || { echo "the exit question never showed"; kill $app; exit 1; }
 code=0
 timeout 20 tail --pid=$app -f /dev/null || { echo "program did not end after Yes"; kill $app; exit 1; }
 wait $app || code=$?
