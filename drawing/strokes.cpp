@@ -94,6 +94,21 @@ void Strokes::addDoodleListeners() {
         SportsTavlo* a = &app;
         button->addEventListener(EventType::Click, this, button_tags + int(i), [a, call](Event& e) { call(*a, e); });
     }
+    // The highlights and the width indicator lie over their buttons and take no
+    // touches themselves, so a tap on them reaches the page: it belongs to the
+    // button beneath.
+    if (DisplayObject* page = app.find("tab_sub/tabs/tool_sub"))
+        page->addEventListener(EventType::Click, this, button_tags + 99, [this, page](Event& e) {
+            if (e.target != page) return;
+            const auto& all = button_entries();
+            for (const ButtonEntry& entry : all) {
+                DisplayObject* button = part(entry.name);
+                if (button && button->visible() && button->hitTestPoint(e.stageX, e.stageY, false)) {
+                    entry.call(app, e);
+                    return;
+                }
+            }
+        });
     app.myTavlo->addEventListener(EventType::MouseDown, this, &Strokes::startShape);
     app.stage.addEventListener(EventType::MouseUp, this, &Strokes::stopShape);
 }
@@ -103,6 +118,8 @@ void Strokes::removeDoodleListeners() {
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (DisplayObject* button = part(entries[i].name))
             button->removeEventListener(EventType::Click, this, button_tags + int(i));
+    if (DisplayObject* page = app.find("tab_sub/tabs/tool_sub"))
+        page->removeEventListener(EventType::Click, this, button_tags + 99);
     app.myTavlo->removeEventListener(EventType::MouseDown, this, &Strokes::startShape);
     app.stage.removeEventListener(EventType::MouseUp, this, &Strokes::stopShape);
     if (picker_) picker_->close();
