@@ -71,6 +71,7 @@ const std::vector<Entry>& text_entries() {
         {"tab_sub/tabs/text_sub/delete_btn", [](SportsTavlo& a, Event&) { a.labels.update_list_text(); }},
         {"tab_sub/tabs/text_sub/clear_btn", [](SportsTavlo& a, Event&) { a.labels.clear_text_field(); }},
         {"tab_sub/tabs/text_sub/set_text", [](SportsTavlo& a, Event&) { a.labels.change_text_thickness(); }},
+        {"tab_sub/tabs/text_sub/picker1", [](SportsTavlo& a, Event&) { a.labels.open_colour_picker(); }},
     };
     return entries;
 }

@@ -44,6 +44,7 @@ protected:
     Point onLayer(double x, double y) { return app.myText->localToGlobal({x, y}); }
     void tapLayer(double x, double y) {
         Point p = onLayer(x, y);
+        ASSERT_TRUE(p.x > 0 && p.x < app.stage.stageWidth() && p.y > 0 && p.y < app.stage.stageHeight());
         h.tap(p.x, p.y);
     }
     Container& label(int place) { return dynamic_cast<Container&>(*app.labels.textArray.at(place)); }
@@ -133,7 +134,7 @@ TEST_F(LabelsTest, EmptyTextCancelAndDismissMakeNoLabelAndNoMessage) {
         const char* typed;
     } cases[] = {{"OK with nothing typed", "1", ""}, {"Cancel", "0", "kept"}, {"dismissed", "", "kept"}};
     for (const auto& c : cases) {
-        tapLayer(300, 1000);
+        tapLayer(600, 1000);
         ASSERT_TRUE(h.dialogs.isOpen(205)) << c.what;
         if (*c.result) h.dialogs.answer(205, c.result, c.typed);
         else h.dialogs.dismiss();
@@ -148,14 +149,14 @@ TEST_F(LabelsTest, EmptyTextCancelAndDismissMakeNoLabelAndNoMessage) {
 TEST_F(LabelsTest, FingersDragLabelsAndOpenNoDialog) {
     type("one");
     button("add_text");
-    tapLayer(400, 1200);
+    tapLayer(600, 1050);
     h.dialogs.answer(205, "1", "two");
     h.drain();
     ASSERT_EQ(app.text_size, 2);
     h.dialogs.clear();
 
     // Two fingers at once, each taking its own label.
-    const Point a = onLayer(720, 762), b = onLayer(400, 1200);
+    const Point a = onLayer(720, 762), b = onLayer(600, 1050);
     app.stage.touchBegin(1, a.x, a.y, true);
     app.stage.touchBegin(2, b.x, b.y, false);
     for (int i = 1; i <= 5; ++i) {
@@ -170,12 +171,12 @@ TEST_F(LabelsTest, FingersDragLabelsAndOpenNoDialog) {
     const double k = 1 / app.myPlay->scaleX();  // stage pixels to layer units
     EXPECT_NEAR(label(0).x(), 720 + 40 * k, 0.01);
     EXPECT_NEAR(label(0).y(), 762 + 20 * k, 0.01);
-    EXPECT_NEAR(label(1).x(), 400 - 30 * k, 0.01);
-    EXPECT_NEAR(label(1).y(), 1200, 0.01);
+    EXPECT_NEAR(label(1).x(), 600 - 30 * k, 0.01);
+    EXPECT_NEAR(label(1).y(), 1050, 0.01);
 
     // The label stays where the finger left it: a later finger elsewhere moves nothing.
-    h.drag(b.x + 100, b.y + 100, b.x + 150, b.y + 100);
-    EXPECT_NEAR(label(1).x(), 400 - 30 * k, 0.01);
+    h.drag(b.x + 100, b.y - 100, b.x + 150, b.y - 100);
+    EXPECT_NEAR(label(1).x(), 600 - 30 * k, 0.01);
     h.dialogs.clear();
 
     // In another tool labels take no touches.
@@ -315,7 +316,7 @@ TEST_F(LabelsTest, ColourPickerSetsTheColourOfNewLabelsOnly) {
     // A tap beside the swatches closes them without a change, and reaches no board.
     button("picker1");
     ASSERT_TRUE(picker.isOpen());
-    tapLayer(200, 1300);
+    tapLayer(800, 1000);
     EXPECT_FALSE(picker.isOpen());
     EXPECT_EQ(app.format.color, 0xFF0000u);
     EXPECT_TRUE(h.dialogs.shown().empty());
