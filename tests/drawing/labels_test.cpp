@@ -255,6 +255,21 @@ TEST_F(LabelsTest, DeleteListRemovesTheChosenRowEvenAmongEqualTexts) {
     EXPECT_EQ(h.dialogs.openCount(), 0);
 }
 
+TEST_F(LabelsTest, AfterTheLayersAreClearedUndoDoesNothingAndTheListIsAToast) {
+    type("gone");
+    button("add_text");
+    button("add_text");
+    app.erasing.clear_layers_new();  // another keyframe, play or shared file on the board
+    expectLists({});
+    button("undo_btn");
+    expectLists({});
+    button("delete_btn");
+    EXPECT_EQ(h.dialogs.lastToast(), "No text to remove");
+    EXPECT_EQ(h.dialogs.openCount(), 0);
+    button("add_text");  // the list starts again at place 0
+    expectLists({"gone"});
+}
+
 TEST_F(LabelsTest, SizePickerOpensAtTheCurrentSizeAndLeavesOldLabelsAlone) {
     type("Size");
     button("add_text");
