@@ -1,5 +1,7 @@
 #include "drawing/erasing.h"
 
+#include <cmath>
+
 #include "app/sports_tavlo.h"
 
 namespace tavlo {
@@ -50,6 +52,8 @@ void Erasing::erase() {
 
 void Erasing::remove_labels() {
     while (app.myText->numChildren() > 1) app.myText->removeChildAt(app.myText->numChildren() - 1);
+    app.labels.textArray.clear();
+    app.labels.text_tracker.clear();
     app.text_size = 0;
 }
 
@@ -98,7 +102,13 @@ void Erasing::remove_line(Event& e) {
         removed_.push_back(app.myTavlo->removeChild(child));
         app.size -= 1;
     }
-    // Wiping the keyframe picture under the finger comes with the keyframe layer.
+    if (erasing && app.aniTavlo->numChildren() > 0) {
+        if (auto* picture = dynamic_cast<Bitmap*>(app.aniTavlo->getChildAt(0))) {
+            const Point p = picture->globalToLocal({e.stageX, e.stageY});
+            Image pixels = picture->image();  // shares the bitmap's pixels
+            pixels.clearRect(int(std::floor(p.x)), int(std::floor(p.y)), 16, 16);
+        }
+    }
 }
 
 void Erasing::stop_line_erase(Event&) {

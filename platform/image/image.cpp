@@ -1,6 +1,8 @@
 // The Image class itself; the codecs live in codec.cpp.
 #include <QColor>
 
+#include <algorithm>
+
 #include "platform/display/display.h"
 #include "platform/image/image_impl.h"
 
@@ -27,6 +29,23 @@ std::uint32_t Image::pixel(int x, int y) const {
 void Image::fill(std::uint32_t argb) {
     if (!impl_) return;
     impl_->image.fill(QColor::fromRgba(argb));
+    touchDisplayGeneration();
+}
+
+void Image::clearRect(int x, int y, int width, int height) {
+    if (!impl_) return;
+    QImage& q = impl_->image;
+    if (q.format() != QImage::Format_ARGB32 && q.format() != QImage::Format_ARGB32_Premultiplied)
+        q = q.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(q.width(), x + width), y1 = std::min(q.height(), y + height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const bool premultiplied = q.format() == QImage::Format_ARGB32_Premultiplied;
+    for (int row = y0; row < y1; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(q.scanLine(row));
+        // A straight-alpha picture keeps the colour under the cleared alpha.
+        for (int col = x0; col < x1; ++col) line[col] = premultiplied ? 0 : (line[col] & 0x00FFFFFFu);
+    }
     touchDisplayGeneration();
 }
 

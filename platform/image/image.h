@@ -23,6 +23,8 @@ public:
     // 0xAARRGGBB, not premultiplied; 0 outside the picture.
     std::uint32_t pixel(int x, int y) const;
     void fill(std::uint32_t argb);
+    // Makes the pixels of a rectangle fully transparent (clipped to the picture).
+    void clearRect(int x, int y, int width, int height);
 
     struct Impl;
     const std::shared_ptr<Impl>& impl() const { return impl_; }

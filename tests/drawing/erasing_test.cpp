@@ -103,6 +103,29 @@ TEST_F(EraseTest, EraserRemovesTheStrokesTheFingerCrossesAndThenDrawingGoesOn) {
     EXPECT_EQ(app.size, 3);
 }
 
+TEST_F(EraseTest, WithOnlyAKeyframePictureTheEraserWipesBlocksUnderTheFinger) {
+    // The picture covers the drawing area one pixel per unit, as a keyframe shows it.
+    Image picture(1440, 1524);
+    picture.fill(0xFF336699);
+    app.aniTavlo->addChild(std::make_shared<Bitmap>(picture));
+    app.ispng = true;
+    chooseEraser();
+    EXPECT_TRUE(app.erasing.erasing);
+    swipe(C.x - 40, C.x + 40, 4);  // moves at -20, 0, 20, 40 from the middle
+    EXPECT_FALSE(app.erasing.erasing);
+    struct Probe {
+        double dx, dy;
+        bool wiped;
+    };
+    for (const Probe p : {Probe{0, 0, true}, Probe{15, 15, true}, Probe{16, 0, false}, Probe{-20, 0, true},
+                          Probe{-21, 0, false}, Probe{40, 15, true}, Probe{-40, 0, false}, Probe{0, -1, false}}) {
+        const std::uint32_t px = picture.pixel(int(C.x + p.dx), int(C.y + p.dy));
+        EXPECT_EQ(px >> 24, p.wiped ? 0u : 0xFFu) << p.dx << "," << p.dy;
+    }
+    EXPECT_EQ(app.aniTavlo->numChildren(), 1);
+    EXPECT_TRUE(app.ispng);
+}
+
 TEST_F(EraseTest, AnEraserTapRemovesNothingAndBringsTheToolbarBack) {
     line(C.x);
     chooseEraser();
@@ -124,8 +147,9 @@ TEST_F(EraseTest, ClearingTheLayersForKeyframesKeepsThePictureAndForPlaysTakesIt
                           Case{"plays", &Erasing::clear_layers_new, false}}) {
         line(C.x);
         line(C.x + 10);
-        app.myText->addChild(std::make_shared<Shape>());
-        app.text_size = 1;
+        dynamic_cast<TextField&>(h.at("tab_sub/tabs/text_sub/user_text")).setText("A");
+        app.labels.add_text_new();
+        ASSERT_EQ(app.text_size, 1) << c.what;
         if (!app.ispng) {
             app.aniTavlo->addChild(std::make_shared<Bitmap>(Image(16, 16)));
             app.ispng = true;
@@ -136,11 +160,14 @@ TEST_F(EraseTest, ClearingTheLayersForKeyframesKeepsThePictureAndForPlaysTakesIt
         EXPECT_EQ(app.myTavlo->numChildren(), 1) << c.what;
         EXPECT_EQ(app.myText->numChildren(), 1) << c.what;
         EXPECT_EQ(app.text_size, 0) << c.what;
+        EXPECT_TRUE(app.labels.textArray.empty() && app.labels.text_tracker.empty()) << c.what;
         EXPECT_EQ(app.ispng, c.pictureStays) << c.what;
         EXPECT_EQ(app.aniTavlo->numChildren(), c.pictureStays ? 1 : 0) << c.what;
     }
     tool("delete_btn");
     EXPECT_EQ(h.dialogs.lastToast(), "No doodle to remove");
+    app.labels.update_list_text();
+    EXPECT_EQ(h.dialogs.lastToast(), "No text to remove");
 }
 
 }  // namespace
