@@ -1,6 +1,5 @@
 #include "drawing/labels.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 

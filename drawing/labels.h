@@ -7,7 +7,6 @@
 // a picture drawn at four times the size and shown at a quarter, so it stays
 // sharp when the board is zoomed. Text, colour and size are fixed when it is
 // made; later changes of the format only reach new labels.
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
