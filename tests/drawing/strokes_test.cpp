@@ -359,3 +359,22 @@ TEST_F(DrawTest, ChoosingTheDrawToolAgainDoublesNoHandler) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawTest, DrawAndMoveLetsThePlayersToolDrawToo) {
+    tap("color1/move_select");
+    h.advance(1);
+    stroke({C, {C.x + 30, C.y + 200}});
+    EXPECT_EQ(app.size, 0);
+    app.isdrawmove = true;
+    app.toolbar.apply_draw_move();
+    stroke({C, {C.x + 30, C.y + 200}});
+    EXPECT_EQ(app.size, 1);
+    app.isdrawmove = false;
+    app.toolbar.apply_draw_move();
+    stroke({C, {C.x + 30, C.y + 200}});
+    EXPECT_EQ(app.size, 1);
+}
+
+}  // namespace
