@@ -1,5 +1,6 @@
 #pragma once
 // Keyframes: capturing, inserting, overwriting and removing them.
+#include <string>
 
 namespace tavlo {
 
@@ -15,6 +16,8 @@ public:
     void timer_options() {}
     void myaddframehandler(int) {}
     void removeCurrentFrame() {}
+    std::string get_current_animation_positions() { return {}; }
+    void test_ani_doodle_show(const std::string&) {}
 
 private:
     [[maybe_unused]] SportsTavlo& app;

@@ -1,5 +1,6 @@
 #pragma once
 // Playing the keyframes of the current play in turn.
+#include <string>
 
 namespace tavlo {
 
@@ -9,6 +10,7 @@ class Playback {
 public:
     explicit Playback(SportsTavlo& app) : app(app) {}
     void play_animation() {}
+    void animation_fwdbk(const std::string&) {}
 
 private:
     [[maybe_unused]] SportsTavlo& app;

@@ -11,6 +11,7 @@ public:
     void onCloseTextInput_Save() {}
     void do_it(int) {}
     void imglist() {}
+    void delimglist() {}
     void showSelectedImage(int) {}
     void showSelectedImageDelete(int) {}
 
