@@ -63,10 +63,11 @@ public:
     static constexpr int letter_supersample = 4;
     static constexpr const char* letter_image_name = "letter_image";
 
-private:
     // The letter label of a piece: `position`, in sport 5 inside `textHolder`;
     // nullptr for pieces without one.
     TextField* letter_label(DisplayObject* piece) const;
+
+private:
     DisplayObject* piece(const std::string& name) const;
     // Team 1 ("b") or team 2 ("r") players, 1 to 15 (sport 5: "bb"/"rr", 1 to 12).
     std::vector<DisplayObject*> team_players(int index) const;

@@ -44,15 +44,6 @@ DisplayObject* Positions::piece(const std::string& name) const {
     return app.myPlayers ? app.myPlayers->getChildByName(name) : nullptr;
 }
 
-TextField* Positions::letter_label(DisplayObject* p) const {
-    auto* c = dynamic_cast<Container*>(p);
-    if (!c) return nullptr;
-    if (app.sport == 5) {
-        auto* holder = c->getChild<Container>("textHolder");
-        return holder ? holder->getChild<TextField>("position") : nullptr;
-    }
-    return c->getChild<TextField>("position");
-}
 
 const std::string* Positions::field(int i) const {
     return i >= 0 && static_cast<std::size_t>(i) < position_array.size() ? &position_array[i] : nullptr;
@@ -68,7 +59,7 @@ void Positions::get_current_positions() {
         out.push_back(number_text(p ? p->y() : 0));
     };
     auto letter = [&](const std::string& name) {
-        TextField* label = letter_label(piece(name));
+        TextField* label = app.letters.letter_label(piece(name));
         out.push_back(label ? label->text() : std::string());
     };
 
@@ -174,7 +165,7 @@ void Positions::move_piece(DisplayObject* p, int xField, int yField, double seco
 
 void Positions::set_letter(DisplayObject* p, int i) {
     const std::string* f = field(i);
-    TextField* label = letter_label(p);
+    TextField* label = app.letters.letter_label(p);
     if (f && label) label->setText(*f);
 }
 

@@ -64,7 +64,6 @@ private:
     const std::string* field(int i) const;
 
     DisplayObject* piece(const std::string& name) const;
-    TextField* letter_label(DisplayObject* piece) const;
 
     SportsTavlo& app;
 };
