@@ -1,17 +1,48 @@
 #pragma once
 // The play string: writing a play to text and reading it back onto the board.
+//   header "*" keyframes joined by "/" "*" flags "~" pylons "~" drawings joined by "|"
+#include <string>
+#include <vector>
 
 namespace tavlo {
 
 class SportsTavlo;
+class DisplayObject;
+
+// Splits at every `sep`; the empty text gives one empty field.
+std::vector<std::string> split_fields(const std::string& text, char sep);
 
 class PlayString {
 public:
     explicit PlayString(SportsTavlo& app) : app(app) {}
-    void handle_animated_list(int) {}
+
+    // `current_animation_string` becomes the header and "*".
+    void get_scale_name();
+    // Pylon x and y pairs, joined by ","; empty without pylons.
+    std::string get_pylon_data() const;
+    // One drawing entry per keyframe joined by "|"; also left in `ani_doodle_string`.
+    std::string write_ani_doodle_array();
+    // Header, keyframes and objects section of the keyframes as they stand, into
+    // `current_animation_string`; a board at x exactly 0 moves to 0.1 first.
+    const std::string& write_play_form();
+
+    // Opens row i of the saved plays.
+    void handle_animated_list(int i);
+    // The load steps shared by the database and shared files.
+    void load(const std::string& text);
+    void set_objects(const std::string& objects);
+    void setup_pylons(const std::string& text);
+    void load_animation_letter(const std::vector<std::string>& header);
+    void update_da_playas(double rotation);
 
 private:
-    [[maybe_unused]] SportsTavlo& app;
+    DisplayObject* piece(const std::string& name) const;
+    DisplayObject* slot(int index) const;
+    std::string letter_of(const std::string& name) const;
+    void set_letter(const std::string& name, const std::string& letter);
+    void show_counters();
+
+    SportsTavlo& app;
 };
 
 }  // namespace tavlo

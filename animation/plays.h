@@ -1,5 +1,6 @@
 #pragma once
 // Play commands of the options menu: New, Save and Delete, and the list of saved plays.
+#include <string>
 
 namespace tavlo {
 
@@ -8,19 +9,25 @@ class SportsTavlo;
 class PlaysCommands {
 public:
     explicit PlaysCommands(SportsTavlo& app) : app(app) {}
-    void new_animation() {}
-    void save_menu() {}
-    void delete_menu() {}
-    void myhandler_new_animation() {}
-    void handle_playsave_selection(int) {}
-    void handle_delete_selection(int) {}
-    void delete_current_animation(int, bool) {}
-    void save_animation() {}
-    void onCloseTextInput_Save_Animation() {}
-    void update_animation_list() {}
+    void new_animation();
+    void save_menu();
+    void delete_menu();
+    void myhandler_new_animation();
+    void handle_playsave_selection(int row);
+    void handle_delete_selection(int row);
+    void delete_current_animation(int row, bool toast);
+    void save_animation();
+    void onCloseTextInput_Save_Animation();
+    void update_animation_list();
+    void delete_animation();
+
+    // Whether a typed name may name a play: not empty, none of "*,~/".
+    static bool allowed_name(const std::string& name);
+    // The Keyframe string New moves the pieces to; empty for sports without one.
+    static std::string new_layout(int sport);
 
 private:
-    [[maybe_unused]] SportsTavlo& app;
+    SportsTavlo& app;
 };
 
 }  // namespace tavlo

@@ -32,4 +32,18 @@ void PlaysDb::selectHandler3(const SqlResult& result) {
     statements::fill_lists(result, app.animation_array, app.animation_name_array, app.animation_arrayID);
 }
 
+void PlaysDb::adder4() {
+    app.conn3.execute(statements::insert, {{"@nume", app.global_text_input}, {"@telefon", app.current_animation_string}},
+                      [this](const SqlResult&) { retrieveData3(); });
+    // Shown at once: the insert's outcome is never reported.
+    app.dialogs.toast(app.ui.get("play_has_been_saved_text"));
+}
+
+void PlaysDb::delete_current_animation(int row, bool toast) {
+    if (row < 0 || static_cast<std::size_t>(row) >= app.animation_arrayID.size()) return;
+    if (toast && static_cast<std::size_t>(row) < app.animation_name_array.size())
+        app.dialogs.toast(app.ui.get("deleted_text") + " " + app.animation_name_array[row]);
+    app.conn3.execute(statements::delete_row(app.animation_arrayID[row]), [this](const SqlResult&) { retrieveData3(); });
+}
+
 }  // namespace tavlo

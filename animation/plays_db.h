@@ -32,6 +32,10 @@ public:
     void openHandler3();
     void retrieveData3();
     void selectHandler3(const SqlResult& result);
+    // Stores `current_animation_string` under the name `global_text_input`.
+    void adder4();
+    // Deletes row `row` of the lists by its row id; nothing for a row outside them.
+    void delete_current_animation(int row, bool toast);
 
 private:
     SportsTavlo& app;
