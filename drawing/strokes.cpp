@@ -150,33 +150,21 @@ void Strokes::change_connected_btn(Event&) { select({"connected_btn", 5, false, 
 void Strokes::change_square(Event&) { select({"square_btn", 3, false, false, 0}); }
 void Strokes::change_circle(Event&) { select({"circle_btn", 4, false, false, 0}); }
 
-void Strokes::toggle_arrow(Event&) {
-    DisplayObject* arrow_hl = part("arrow_hl");
-    DisplayObject* block_hl = part("block_hl");
-    if (isarrow) {
-        isarrow = false;
-        if (arrow_hl) arrow_hl->setVisible(false);
-        return;
-    }
-    isarrow = true;
-    isblock = false;
-    if (arrow_hl) arrow_hl->setVisible(true);
-    if (block_hl) block_hl->setVisible(false);
+// Arrow heads and block ends switch each other off; a second tap switches one off.
+void Strokes::toggle_end(bool arrow) {
+    bool& mine = arrow ? isarrow : isblock;
+    bool& other = arrow ? isblock : isarrow;
+    DisplayObject* mine_hl = part(arrow ? "arrow_hl" : "block_hl");
+    DisplayObject* other_hl = part(arrow ? "block_hl" : "arrow_hl");
+    mine = !mine;
+    if (mine_hl) mine_hl->setVisible(mine);
+    if (!mine) return;
+    other = false;
+    if (other_hl) other_hl->setVisible(false);
 }
 
-void Strokes::toggle_block(Event&) {
-    DisplayObject* arrow_hl = part("arrow_hl");
-    DisplayObject* block_hl = part("block_hl");
-    if (isblock) {
-        isblock = false;
-        if (block_hl) block_hl->setVisible(false);
-        return;
-    }
-    isblock = true;
-    isarrow = false;
-    if (block_hl) block_hl->setVisible(true);
-    if (arrow_hl) arrow_hl->setVisible(false);
-}
+void Strokes::toggle_arrow(Event&) { toggle_end(true); }
+void Strokes::toggle_block(Event&) { toggle_end(false); }
 
 void Strokes::open_colour_picker(Event&) {
     DisplayObject* button = part("picker1");

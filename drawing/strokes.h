@@ -93,6 +93,7 @@ public:
     bool m_mouseIsDown = false, m_firstDrawAfterMouseDown = false;
 
 private:
+    void toggle_end(bool arrow);
     using MoveHandler = void (Strokes::*)(Event&);
     struct Tool {
         const char* button;
