@@ -8,8 +8,9 @@
 
 int main(int argc, char** argv) {
     tavlo::Application application(argc, argv);
+    auto share = tavlo::makeDesktopShare();
     tavlo::SportsTavlo app(tavlo::Services{application.loop(), application.stage(), application.dialogs(),
-                                           application.device(), application.permissions()},
+                                           application.device(), application.permissions(), *share},
                            TAVLO_PROGRAM_SPORT);
     application.stage().addChild(app.root);
     return application.exec();

@@ -12,6 +12,7 @@ SportsTavlo::SportsTavlo(Services services, int sport_number)
       dialogs(services.dialogs),
       device(services.device),
       permissions(services.permissions),
+      share(services.share),
       tweens(services.loop),
       sport(sport_number),
       conn2(services.loop),

@@ -13,6 +13,7 @@
 #include "platform/display/display.h"
 #include "platform/loop/loop.h"
 #include "platform/permissions/permissions.h"
+#include "platform/share/share.h"
 #include "platform/sql/sql.h"
 #include "platform/tween/tween.h"
 
@@ -56,6 +57,7 @@ struct Services {
     Dialogs& dialogs;
     Device& device;
     Permissions& permissions;
+    Share& share;
 };
 
 class SportsTavlo {
@@ -74,6 +76,7 @@ public:
     Dialogs& dialogs;
     Device& device;
     Permissions& permissions;
+    Share& share;
     Tweens tweens;
 
     // The four stage instances and the named children several topics use.

@@ -65,7 +65,8 @@ struct Board {
         stage = std::make_shared<Stage>(1080, 1920);
         loop.addFrameListener([this](double dt) { stage->advanceFrame(dt); });
         permissions = makeDesktopPermissions(loop);
-        app = std::make_unique<SportsTavlo>(Services{loop, *stage, dialogs, device, *permissions}, 14);
+        share = makeDesktopShare();
+        app = std::make_unique<SportsTavlo>(Services{loop, *stage, dialogs, device, *permissions, *share}, 14);
         stage->addChild(app->root);
         loop.drain();
         // The players tool with both full teams spread over the field, below the
@@ -114,6 +115,7 @@ struct Board {
     QuietDialogs dialogs;
     PhoneDevice device;
     std::unique_ptr<Permissions> permissions;
+    std::unique_ptr<Share> share;
     std::unique_ptr<SportsTavlo> app;
     Point fingers[30];
 };

@@ -17,8 +17,9 @@ int main(int argc, char** argv) {
     setenv("TAVLO_DATA_DIR", (root + "/data").c_str(), 1);
 
     tavlo::Application application(argc, argv);
+    auto share = tavlo::makeDesktopShare();
     tavlo::SportsTavlo app(tavlo::Services{application.loop(), application.stage(), application.dialogs(),
-                                           application.device(), application.permissions()});
+                                           application.device(), application.permissions(), *share});
     application.stage().addChild(app.root);
     double painted = 0;
     application.onPainted([&] {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/sports_tavlo.h"
+#include "tests/support/fake_share.h"
 #include "tests/support/harness.h"
 
 namespace tavlo {
@@ -22,6 +23,7 @@ public:
     DisplayObject& at(const std::string& path) const;
 
     const int sport;
+    FakeShare share;
     std::unique_ptr<SportsTavlo> app;
 };
 
