@@ -241,8 +241,17 @@ void PlayString::set_objects(const std::string& objects) {
         show(flag(8), Pieces::ball_slots[4], app.ball5);
     }
     if (flag(9) != "0") {
-        app.letters.handle_team_color_file(1, flag(9));
-        app.letters.handle_team_color_file(2, flag(10));
+        // A name outside the colour table leaves that team as it is.
+        bool changed = false;
+        auto colour = [&](int team, const std::string& name, std::string& kept) {
+            if (!team_color_row(name)) return;
+            app.letters.handle_team_color_file(team, name);
+            kept = name;
+            changed = true;
+        };
+        colour(0, flag(9), app.team1_color_text);
+        colour(1, flag(10), app.team2_color_text);
+        if (changed) app.settings.updateFile();
     }
     if (flag(11) == "0" || !app.istransform) return;
 

@@ -1,0 +1,246 @@
+// Play commands: Save with its overwrite, Open and Delete lists, and New, over the
+// real dialogs' road and the real plays database file.
+#include <gtest/gtest.h>
+
+#include "animation/play_string.h"
+#include "animation/plays.h"
+#include "tests/support/app_harness.h"
+
+using namespace tavlo;
+
+namespace {
+
+struct Row {
+    std::int64_t id;
+    std::string name, play;
+    bool operator==(const Row&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& r) { return out << r.id << ":" << r.name; }
+
+class PlaysTest : public ::testing::Test {
+protected:
+    PlaysTest() : h(14), app(h.start()) {}
+
+    // Save > Play, typing a name and pressing OK.
+    void save(const std::string& name) {
+        app.plays.handle_playsave_selection(1);
+        h.dialogs.answer(203, "1", name);
+        h.drain();
+    }
+    std::vector<Row> rows() {
+        SqlConnection c(h.loop);
+        std::vector<Row> out;
+        c.open(h.dirs.dataPath(PlaysDb::file_name));
+        c.execute("SELECT id, nume, telefon FROM contacte ORDER BY id", [&](const SqlResult& r) {
+            for (const SqlRow& row : r.rows)
+                out.push_back({sqlInt(row.at("id")), sqlText(row.at("nume")), sqlText(row.at("telefon"))});
+        });
+        h.drain();
+        return out;
+    }
+    void keyframes(std::vector<std::string> frames) {
+        app.ani_doodle_array.assign(frames.size(), "1");
+        app.current_animation_array = std::move(frames);
+        app.total_keyframes = static_cast<int>(app.current_animation_array.size());
+    }
+    std::string counter(const char* name) {
+        auto* t = dynamic_cast<TextField*>(app.find(std::string("tab_sub/tabs/play_sub/") + name));
+        return t ? t->text() : "?";
+    }
+
+    AppHarness h;
+    SportsTavlo& app;
+};
+
+TEST_F(PlaysTest, SaveMenuOffersImagePlayAndFormationAndPrefillsThePlayName) {
+    app.plays.save_menu();
+    const auto* menu = h.dialogs.latestWithId(111);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title, "Save");
+    EXPECT_EQ(menu->message, "");
+    EXPECT_EQ(menu->rows, (std::vector<std::string>{"Image", "Play", "Formation"}));
+
+    app.current_animation_name = "Corner";
+    app.plays.handle_playsave_selection(1);
+    const auto* input = h.dialogs.latestWithId(203);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->title, "Play name");
+    EXPECT_EQ(input->message, "Please enter the name below");
+    EXPECT_EQ(input->prefill, "Corner");
+    EXPECT_EQ(input->buttons, (std::vector<std::string>{"Cancel", "OK"}));
+    h.dialogs.answer(203, "0", "ignored");
+    h.drain();
+    EXPECT_TRUE(rows().empty());
+
+    app.plays.handle_playsave_selection(0);
+    const auto* image = h.dialogs.latestWithId(202);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->title, "Image name");
+    EXPECT_EQ(app.handle_share_num, 0);
+}
+
+TEST_F(PlaysTest, SavingStoresThePlayStringAndReloadsTheListInNameOrder) {
+    keyframes({"1,2", "3,4", "5,6"});
+    save("b");
+    EXPECT_EQ(h.dialogs.lastToast(), "Play has been saved");
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].name, "b");
+    EXPECT_EQ(stored[0].play, app.current_animation_string);
+    EXPECT_EQ(split_fields(stored[0].play, '*')[1], "1,2/3,4/5,6");
+    EXPECT_EQ(app.current_animation_name, "b");
+    EXPECT_EQ(app.current_animation_array.size(), 3u) << "two or more keyframes are stored as they are";
+
+    save("B");  // names differing in case are different plays
+    save("a");
+    EXPECT_EQ(rows().size(), 3u);
+    EXPECT_EQ(app.animation_name_array, (std::vector<std::string>{"B", "a", "b"}));
+    ASSERT_EQ(app.animation_array.size(), 3u);
+    EXPECT_EQ(app.animation_arrayID.size(), 3u);
+}
+
+TEST_F(PlaysTest, RefusedNamesSaveNothing) {
+    const struct {
+        const char* name;
+        const char* toast;
+    } cases[] = {
+        {"a*b", "Cannot use special characters (*,~/)"}, {"a,b", "Cannot use special characters (*,~/)"},
+        {"a~b", "Cannot use special characters (*,~/)"}, {"a/b", "Cannot use special characters (*,~/)"},
+        {"", "Not saved, name is required"},
+    };
+    keyframes({"1,2", "3,4"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.dialogs.clear();
+        save(c.name);
+        EXPECT_EQ(h.dialogs.toasts(), (std::vector<std::string>{c.toast}));
+        EXPECT_EQ(h.dialogs.openCount(), 0);
+    }
+    EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(PlaysTest, AnExistingNameAsksToOverwriteNoKeepsYesReplaces) {
+    keyframes({"1,2", "3,4"});
+    save("Press");
+    const auto first = rows();
+    ASSERT_EQ(first.size(), 1u);
+
+    keyframes({"7,8", "9,10"});
+    h.dialogs.clear();
+    save("Press");
+    const auto* ask = h.dialogs.latestWithId(113);
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->title, "Play exists");
+    EXPECT_EQ(ask->message, "Overwrite existing play?");
+    EXPECT_EQ(ask->buttons, (std::vector<std::string>{"No", "Yes"}));
+    h.dialogs.answer(113, "0");
+    h.drain();
+    EXPECT_EQ(rows(), first);
+
+    save("Press");
+    h.dialogs.answer(113, "1");
+    h.drain();
+    const auto now = rows();
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_NE(now[0].id, first[0].id);
+    EXPECT_EQ(split_fields(now[0].play, '*')[1], "7,8/9,10");
+    EXPECT_EQ(app.animation_arrayID, (std::vector<std::int64_t>{now[0].id}));
+}
+
+TEST_F(PlaysTest, OpenAndDeleteWithNoSavedPlaySayTheDatabaseIsEmpty) {
+    app.plays.update_animation_list();
+    app.plays.handle_delete_selection(0);
+    EXPECT_EQ(h.dialogs.toasts(), (std::vector<std::string>{"Play DB empty", "Play DB empty"}));
+    EXPECT_EQ(h.dialogs.openCount(), 0);
+}
+
+TEST_F(PlaysTest, OpeningListsByNameAndLoadsTheChosenPlay) {
+    keyframes({"1,2", "3,4"});
+    save("Zone");
+    keyframes({"5,6", "7,8", "9,10"});
+    save("Attack");
+    app.plays.update_animation_list();
+    const auto* list = h.dialogs.latestWithId(132);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->title, "Open play");
+    EXPECT_EQ(list->message, "Select play to open");
+    EXPECT_EQ(list->rows, (std::vector<std::string>{"Attack", "Zone"}));
+    h.dialogs.answer(132, "1");
+    h.drain();
+    EXPECT_EQ(app.current_animation_array, (std::vector<std::string>{"1,2", "3,4"}));
+    EXPECT_EQ(app.current_animation_name, "Zone");
+    EXPECT_EQ(h.dialogs.lastToast(), "Zone");
+    EXPECT_EQ(counter("total"), "2");
+}
+
+TEST_F(PlaysTest, DeletingNeedsNoConfirmationAndLeavesTheBoard) {
+    keyframes({"1,2", "3,4"});
+    save("Keep");
+    save("Gone");
+    app.current_animation_name = "Gone";
+    app.plays.delete_menu();
+    const auto* menu = h.dialogs.latestWithId(117);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title, "Delete");
+    EXPECT_EQ(menu->message, "Select the type you would like to remove");
+    EXPECT_EQ(menu->rows, (std::vector<std::string>{"Play", "Formation", "Image"}));
+    h.dialogs.answer(117, "0");
+    h.drain();
+    const auto* list = h.dialogs.latestWithId(133);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->title, "Delete Play");
+    EXPECT_EQ(list->message, "Select the play to delete");
+    EXPECT_EQ(list->rows, (std::vector<std::string>{"Gone", "Keep"}));
+    h.dialogs.answer(133, "0");
+    h.drain();
+    EXPECT_EQ(h.dialogs.lastToast(), "Deleted Gone");
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].name, "Keep");
+    EXPECT_EQ(app.animation_name_array, (std::vector<std::string>{"Keep"}));
+    EXPECT_EQ(app.current_animation_name, "Gone");
+    EXPECT_EQ(app.current_animation_array.size(), 2u);
+}
+
+TEST_F(PlaysTest, NewAsksThenClearsThePlayButKeepsLettersAndColours) {
+    keyframes({"1,2", "3,4"});
+    app.current_animation_name = "Old";
+    app.pieces.add_pylon();
+    app.pieces.scale_players(6);
+    const std::string colour = app.team1_color_text;
+    app.plays.new_animation();
+    const auto* ask = h.dialogs.latestWithId(134);
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->title, "Clear");
+    EXPECT_EQ(ask->message, "Reset everything?");
+    EXPECT_EQ(ask->buttons, (std::vector<std::string>{"No", "Yes"}));
+    h.dialogs.answer(134, "0");
+    h.drain();
+    EXPECT_EQ(app.current_animation_name, "Old");
+
+    app.plays.new_animation();
+    h.dialogs.answer(134, "1");
+    h.drain();
+    h.advance(2);
+    EXPECT_EQ(app.current_animation_name, "");
+    EXPECT_TRUE(app.current_animation_array.empty());
+    EXPECT_TRUE(app.ani_doodle_array.empty());
+    EXPECT_TRUE(app.pylonArray.empty());
+    EXPECT_EQ(app.total_keyframes, 0);
+    EXPECT_EQ(counter("current"), "0");
+    EXPECT_EQ(counter("total"), "0");
+    EXPECT_EQ(app.scale_num, 10);
+    EXPECT_EQ(app.team1_color_text, colour);
+    app.plays.handle_playsave_selection(1);
+    EXPECT_EQ(h.dialogs.latestWithId(203)->prefill, "");
+}
+
+TEST(PlaysNewLayout, SportFourteenLayoutHasTheKeyframeForm) {
+    const auto fields = split_fields(PlaysCommands::new_layout(14), ',');
+    ASSERT_EQ(fields.size(), 105u);
+    EXPECT_EQ(fields[0], "-314");
+    EXPECT_EQ(fields[14], "-425.70000000000005");
+    EXPECT_EQ(fields[30], "-267");
+}
+
+}  // namespace
