@@ -14,7 +14,8 @@ public:
     void handleShared(int) {}
     void sharePlay(const std::string&, const std::string&) {}
     std::string share_current_formation() { return {}; }
-    void share_file(const std::string& /*path*/, const std::string& /*title*/, const std::string& /*type*/) {}
+    // Hands a file to the share sheet.
+    void share_file(const std::string& path, const std::string& title, const std::string& type);
 
 private:
     [[maybe_unused]] SportsTavlo& app;
