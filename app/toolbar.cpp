@@ -116,7 +116,7 @@ void Toolbar::add_main_menu() {
         moveDoubleTap_ = std::make_unique<DoubleTapGesture>(part("color1/move_select"), app.loop);
         moveDoubleTap_->onDoubleTap = [this](const Tap&) {
             change_move();
-            app.playback.play_animation();
+            if (move_double_tap_on) app.playback.play_animation();
         };
     }
     if (!doodleDoubleTap_) {
@@ -251,6 +251,7 @@ void Toolbar::remove_transform_listners() { arm(app, this, area_entries(), area_
 
 void Toolbar::add_play_listeners() {
     arm(app, this, play_entries(), play_tags, true);
+    app.playback.hold_buttons();
     app.stage.addEventListener(EventType::TouchEnd, &app.touch, &Touch::handleTouch_End);
     app.obj_array.clear();
 }
@@ -259,6 +260,17 @@ void Toolbar::remove_play_listeners() {
     arm(app, this, play_entries(), play_tags, false);
     app.stage.removeEventListener(EventType::TouchEnd, &app.touch, &Touch::handleTouch_End);
     app.obj_array.clear();
+}
+
+void Toolbar::arm_play_entry(const std::string& button, bool on) {
+    const auto& entries = play_entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string path = entries[i].path;
+        if (path.substr(path.rfind('/') + 1) != button) continue;
+        if (on && !app.play_on) return;
+        arm(app, this, {entries[i]}, play_tags + static_cast<int>(i), on);
+        return;
+    }
 }
 
 void Toolbar::add_text_listeners() {

@@ -6,6 +6,7 @@
 // Handlers are function listeners owned by this object and tagged per entry,
 // so arming an armed entry again changes nothing.
 #include <memory>
+#include <string>
 
 #include "platform/display/display.h"
 #include "platform/gesture/gesture.h"
@@ -48,6 +49,11 @@ public:
     void remove_transform_listners();
     void add_play_listeners();
     void remove_play_listeners();
+    // One entry of the players set by its button ("add_frame"): taken off, or
+    // armed again while the set is armed. Playback holds some off while it runs.
+    void arm_play_entry(const std::string& button, bool on);
+    // Whether the double tap on move_select starts playback (off while one runs).
+    bool move_double_tap_on = true;
     void add_text_listeners();
     void remove_text_listeners();
     // Pointer input of the pieces layer and all its pieces.

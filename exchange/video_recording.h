@@ -4,6 +4,7 @@
 namespace tavlo {
 
 class SportsTavlo;
+struct Event;
 
 class VideoRecording {
 public:
@@ -12,6 +13,8 @@ public:
     void recordAnimation() {}
     void dontRecord() {}
     void shareVideo() {}
+    void onFrame(Event&) {}
+    void finish_video() {}
 
 private:
     [[maybe_unused]] SportsTavlo& app;
