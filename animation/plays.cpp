@@ -1,14 +1,78 @@
 #include "animation/plays.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "app/sports_tavlo.h"
+#include "formations/positions.h"
 
 namespace tavlo {
 
 bool PlaysCommands::allowed_name(const std::string& name) {
     return !name.empty() && name.find_first_of("*,~/") == std::string::npos;
 }
+
+namespace {
+
+struct Place {
+    double x, y;
+};
+
+// Team 2's line-up places, player 1 first, for the mirrored and point-mirrored sports.
+const std::vector<Place>* team2_lineup(int sport) {
+    static const std::vector<Place> s0{{0, -679.9},      {-372.5, -459.45}, {-111.3, -459.45}, {110, -459.45},
+                                       {375.8, -459.45}, {-372.5, -322.45}, {0, -322.45},      {375.8, -322.45},
+                                       {-372.5, -169},   {0, -169},         {375.8, -169}};
+    static const std::vector<Place> s1{{0, -632.6},    {-104.85, -212.2}, {73.45, -212.2},
+                                       {-180.25, -31.6}, {0, -31.6},      {169.4, -31.6}};
+    static const std::vector<Place> s3{{0, -679.9}, {221, -474},  {0, -407},  {-255, -476}, {0, -257},  {-285, -277},
+                                       {260, -278}, {393, -49},   {-131, -50}, {109, -50},  {-391, -49}};
+    static const std::vector<Place> s11{{-372.5, -520}, {0, -520}, {372.5, -520},
+                                        {-372.5, -210}, {0, -210}, {372.5, -210}};
+    static const std::vector<Place> s9{{-361.2, -527.15}, {-249.35, -524.7}, {-138.45, -522.8}, {-303.7, -406.55},
+                                       {-186.85, -404.3}, {-389.2, -361},    {-110.3, -363.7},  {-227.65, -294.75},
+                                       {-121.6, -183.1},  {6.65, -78.6},     {-430.6, 295.05},  {143.1, 55.7},
+                                       {264.45, 187.45},  {383.45, 291.9},   {2.9, 362.85}};
+    switch (sport) {
+    case 0: return &s0;
+    case 1:
+    case 2: return &s1;
+    case 3: return &s3;
+    case 9: return &s9;
+    case 11: return &s11;
+    default: return nullptr;
+    }
+}
+
+// One step of 0.05 nearer to zero.
+double nearer_zero(double v) { return std::round((v > 0 ? v - 0.05 : v + 0.05) * 100) / 100; }
+
+std::string fields_text(const std::vector<double>& values, int zeros) {
+    std::string out;
+    for (double v : values) out += number_text(v) + ",";
+    for (int i = 0; i < zeros; ++i) out += "0,";
+    out.pop_back();
+    return out;
+}
+
+std::string sport_five_layout() {
+    static const Place bb[12] = {{-188.35, -80}, {-108.35, -20}, {-102.85, -120}, {-56.65, -20},
+                                 {-37.95, -80},  {-2.75, -20},   {35.75, -80},    {56.65, -20},
+                                 {118.25, -20},  {157.05, -80},  {62.5, -160},    {-165, -20}};
+    static const Place rr[12] = {{-208.8, 40}, {-143.9, 40}, {-103.2, 40}, {-55.9, 40}, {-2, 40},  {57.4, 40},
+                                 {120.1, 40},  {201.5, 40},  {-2, 100},    {-2, 160},   {-2, 220}, {-265, 40}};
+    std::vector<double> v;
+    for (int k = 0; k < 11; ++k) v.insert(v.end(), {bb[k].x, bb[k].y});
+    for (int k = 0; k < 11; ++k) v.insert(v.end(), {rr[k].x, rr[k].y});
+    v.insert(v.end(), {0, 0});
+    for (int i = 0; i < 3; ++i) v.insert(v.end(), {-285, 0});
+    for (int i = 0; i < 4; ++i) v.insert(v.end(), {0, 0});
+    v.insert(v.end(), {bb[11].x, bb[11].y, rr[11].x, rr[11].y});
+    return fields_text(v, 25);
+}
+
+}  // namespace
 
 std::string PlaysCommands::new_layout(int sport) {
     if (sport == 14)
@@ -21,7 +85,37 @@ std::string PlaysCommands::new_layout(int sport) {
                "407.45000000000005,-134.8,407.45000000000005,-222.10000000000002,407.45000000000005,"
                "-309.40000000000003,0,0,-492,0,-492,0,-492,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
                "0,0,0,0,0,0,0,0,0,0";
-    return {};
+    if (sport == 5) return sport_five_layout();
+    const std::vector<Place>* lineup = team2_lineup(sport);
+    if (!lineup) return {};
+    static const double bench1[10] = {465.05, 379, 292.95, 206.9, 120.85, 34.8, -51.25, -137.3, -223.35, -309.4};
+    static const double bench2[10] = {476.3, 389, 301.7, 214.4, 127.1, 39.8, -47.5, -134.8, -222.1, -309.4};
+    const bool narrow = sport == 3 || sport == 11;  // team 2's bench column stands nearer
+    auto place = [&](int team, int k) -> Place {
+        if (k <= static_cast<int>(lineup->size())) {
+            Place p = (*lineup)[k - 1];
+            if (team == 1) p = sport == 9 ? Place{-p.x, -p.y} : Place{p.x, -p.y};
+            if (sport == 9) {
+                if (k == 2 || k == 3 || k == 5 || k == 14) p.x = nearer_zero(p.x);
+                if (k == 13) p.y = nearer_zero(p.y);
+            }
+            return p;
+        }
+        if (team == 2) return {narrow ? 407.4 : 407.45, bench2[k - 6]};
+        if (narrow && k == 14) return {-425.7, -223.3};
+        if (sport == 11 && k == 10) return {-425.7, 120.8};
+        return {-425.7, bench1[k - 6]};
+    };
+    std::vector<double> v;
+    for (int team : {1, 2})
+        for (int k = 1; k <= 15; ++k) {
+            const Place p = place(team, k);
+            v.insert(v.end(), {p.x, p.y});
+        }
+    v.insert(v.end(), {0, 0});
+    for (int i = 0; i < 3; ++i) v.insert(v.end(), {-492, 0});
+    for (int i = 0; i < 4; ++i) v.insert(v.end(), {0, 0});
+    return fields_text(v, 29);
 }
 
 // --- Save ---------------------------------------------------------------------

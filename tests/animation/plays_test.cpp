@@ -244,3 +244,59 @@ TEST(PlaysNewLayout, SportFourteenLayoutHasTheKeyframeForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// New's layout agrees with the line-up of start-up for every player the line-up places.
+TEST(PlaysNewLayout, PlacedPlayersStandWhereTheLineUpPutThem) {
+    const struct {
+        int sport, placed;
+    } cases[] = {{0, 11}, {1, 6}, {2, 6}, {3, 11}, {5, 12}, {9, 15}, {11, 6}, {14, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sport);
+        AppHarness h(c.sport);
+        SportsTavlo& app = h.start();
+        const auto f = split_fields(PlaysCommands::new_layout(c.sport), ',');
+        ASSERT_EQ(f.size(), c.sport == 5 ? 89u : 105u);
+        auto check = [&](const std::string& name, std::size_t at, double tolerance) {
+            const DisplayObject* p = app.myPlayers->getChildByName(name);
+            ASSERT_NE(p, nullptr) << name;
+            EXPECT_NEAR(std::stod(f[at]), p->x(), tolerance) << name;
+            EXPECT_NEAR(std::stod(f[at + 1]), p->y(), tolerance) << name;
+        };
+        if (c.sport == 5) {
+            for (int k = 1; k <= 11; ++k) {
+                check("bb" + std::to_string(k), 2 * (k - 1), 0.051);
+                check("rr" + std::to_string(k), 22 + 2 * (k - 1), 0.051);
+            }
+            check("bb12", 60, 0.051);
+            check("rr12", 62, 1.001);
+            EXPECT_EQ(f[46], "-285");
+            continue;
+        }
+        for (int k = 1; k <= c.placed; ++k) {
+            check("b" + std::to_string(k), 2 * (k - 1), 0.051);
+            check("r" + std::to_string(k), 30 + 2 * (k - 1), 0.051);
+        }
+        EXPECT_EQ(f[62], "-492");
+    }
+}
+
+TEST(PlaysNewLayout, BenchesAndSportsWithoutALayout) {
+    const auto f0 = split_fields(PlaysCommands::new_layout(0), ',');
+    EXPECT_EQ(f0[22], "-425.7");  // team 1's player 12
+    EXPECT_EQ(f0[23], "-51.25");
+    EXPECT_EQ(f0[52], "407.45");  // team 2's player 12
+    const auto f3 = split_fields(PlaysCommands::new_layout(3), ',');
+    EXPECT_EQ(f3[52], "407.4");
+    EXPECT_EQ(f3[27], "-223.3");  // team 1's player 14
+    const auto f11 = split_fields(PlaysCommands::new_layout(11), ',');
+    EXPECT_EQ(f11[19], "120.8");  // team 1's player 10
+    const auto f9 = split_fields(PlaysCommands::new_layout(9), ',');
+    EXPECT_EQ(f9[32], "-249.3");  // team 2's player 2, a step nearer to zero
+    EXPECT_EQ(f9[20], "430.6");   // team 1's player 11, the point mirror
+    EXPECT_EQ(PlaysCommands::new_layout(10), "");
+    EXPECT_EQ(PlaysCommands::new_layout(12), "");
+}
+
+}  // namespace
