@@ -300,3 +300,38 @@ TEST(PlaysNewLayout, BenchesAndSportsWithoutALayout) {
 }
 
 }  // namespace
+
+namespace {
+
+class PlaysBoardTest : public PlaysTest {};
+
+TEST_F(PlaysBoardTest, SavingCapturesTheBoardWhenThereAreFewerThanTwoKeyframes) {
+    DisplayObject& b1 = *app.myPlayers->getChildByName("b1");
+    save("First");
+    EXPECT_EQ(app.current_animation_array.size(), 1u);
+    EXPECT_EQ(counter("current"), "1");
+    EXPECT_EQ(counter("total"), "1");
+    EXPECT_EQ(split_fields(rows().back().play, '*')[1], app.keyframes.get_current_animation_positions());
+
+    b1.setX(111);  // the one keyframe is taken again from the board of this moment
+    save("Second");
+    ASSERT_EQ(app.current_animation_array.size(), 1u);
+    const auto stored = split_fields(split_fields(rows().back().play, '*')[1], ',');
+    EXPECT_EQ(stored[0], "111");
+    EXPECT_EQ(app.ani_doodle_array.size(), 1u);
+}
+
+TEST_F(PlaysBoardTest, NewMovesThePiecesToTheSportsLayoutOverTheTransitionTime) {
+    DisplayObject& b1 = *app.myPlayers->getChildByName("b1");
+    DisplayObject& r9 = *app.myPlayers->getChildByName("r9");
+    b1.setX(5);
+    b1.setY(6);
+    app.plays.myhandler_new_animation();
+    h.advance(app.transition_delay + 0.5);
+    EXPECT_NEAR(b1.x(), -314, 1e-9);
+    EXPECT_NEAR(b1.y(), 398, 1e-9);
+    EXPECT_NEAR(r9.x(), 407.45, 1e-9);
+    EXPECT_NEAR(r9.y(), 214.4, 1e-9);
+}
+
+}  // namespace
