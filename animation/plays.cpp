@@ -216,6 +216,7 @@ void PlaysCommands::new_animation() {
 void PlaysCommands::myhandler_new_animation() {
     app.current_animation_name.clear();
     app.ani_doodle_array.clear();
+    if (app.ispng && app.aniTavlo && app.aniTavlo->numChildren() > 0) app.aniTavlo->removeChildAt(0);
     app.ispng = false;
     app.pieces.clear_all_pylons();
     app.views.expand_zone();

@@ -326,7 +326,11 @@ TEST_F(PlaysBoardTest, NewMovesThePiecesToTheSportsLayoutOverTheTransitionTime) 
     DisplayObject& r9 = *app.myPlayers->getChildByName("r9");
     b1.setX(5);
     b1.setY(6);
+    app.aniTavlo->addChild(std::make_shared<Container>());  // a shown keyframe picture
+    app.ispng = true;
     app.plays.myhandler_new_animation();
+    EXPECT_EQ(app.aniTavlo->numChildren(), 0);
+    EXPECT_FALSE(app.ispng);
     h.advance(app.transition_delay + 0.5);
     EXPECT_NEAR(b1.x(), -314, 1e-9);
     EXPECT_NEAR(b1.y(), 398, 1e-9);
