@@ -1,4 +1,5 @@
 #include "app/sports_tavlo.h"
+#include "platform/invoke/invoke.h"
 #include "platform/qt/application.h"
 
 // The build's sport; the smoke tests also build the program for other sports.
@@ -13,5 +14,7 @@ int main(int argc, char** argv) {
                                            application.device(), application.permissions(), *share},
                            TAVLO_PROGRAM_SPORT);
     application.stage().addChild(app.root);
+    // Each file or address named on the command line is handed over as an invocation.
+    for (const auto& target : tavlo::invocationTargets(application.arguments())) app.opening.onInvoke(target);
     return application.exec();
 }

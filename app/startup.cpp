@@ -133,6 +133,8 @@ void SportsTavlo::initApp() {
     for (int slot = 55; slot <= 57; ++slot) myPlayers->getChildAt(slot)->setX(sport == 5 ? -285 : -492);
     if (sport == 5) views.zoom_zone();
     for (int slot = 54; slot <= 61; ++slot) myPlayers->getChildAt(slot)->setVisible(false);
+    // Files handed over before the board was laid out are opened now.
+    opening.start_up_done();
 }
 
 void SportsTavlo::show_confirm_exit() {

@@ -1,8 +1,10 @@
 #pragma once
 // Files and addresses handed to the app by other programs.
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
-
-#include "platform/display/display.h"
+#include <vector>
 
 namespace tavlo {
 
@@ -10,11 +12,35 @@ class SportsTavlo;
 
 class Opening {
 public:
-    explicit Opening(SportsTavlo& app) : app(app) {}
-    void onInvoke(const std::string&) {}
+    explicit Opening(SportsTavlo& app);
+
+    // An invocation: its first argument is examined; none is ignored. Until
+    // start-up has laid out the board, invocations wait.
+    void onInvoke(const std::vector<std::string>& arguments);
+    void onInvoke(const std::string& argument) { onInvoke(std::vector<std::string>{argument}); }
+    // Start-up has finished: waiting invocations run, in order.
+    void start_up_done();
+
+    // Checks a shared file's text and loads it onto the board.
+    void handle_external_list(const std::string& text);
+    // The play name an argument gives: its last segment up to the first ".",
+    // with every "%20" made a blank.
+    static std::string name_from(const std::string& argument);
+
+    // Reads the whole text behind a content address; the platform's reader
+    // unless a test puts another here.
+    std::function<std::string(const std::string&)> read_content;
 
 private:
-    [[maybe_unused]] SportsTavlo& app;
+    void examine(const std::string& argument);
+    void onFileComplete(std::uint64_t read, const std::string& text);
+
+    SportsTavlo& app;
+    bool ready_ = false;
+    std::vector<std::string> waiting_;
+    // The running read of a path; a newer invocation's read replaces it.
+    std::uint64_t fs_ani = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tavlo

@@ -1,0 +1,114 @@
+#include "exchange/opening.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/sports_tavlo.h"
+#include "platform/content/content.h"
+#include "platform/files/files.h"
+
+namespace tavlo {
+
+namespace {
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// The sport part of a shared file: a whole number, 0 when it is no number.
+int sport_of(const std::vector<std::string>& parts) {
+    if (parts.size() < 4 || parts[3].empty()) return 0;
+    const char* begin = parts[3].c_str();
+    char* end = nullptr;
+    const double value = std::strtod(begin, &end);
+    if (end != begin + parts[3].size() || !std::isfinite(value) || std::fabs(value) > 1e9) return 0;
+    return static_cast<int>(std::trunc(value));
+}
+
+}  // namespace
+
+Opening::Opening(SportsTavlo& app) : read_content(readContent), app(app) {}
+
+void Opening::onInvoke(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return;
+    if (!ready_) {
+        waiting_.push_back(arguments.front());
+        return;
+    }
+    examine(arguments.front());
+}
+
+void Opening::start_up_done() {
+    ready_ = true;
+    std::vector<std::string> waiting;
+    waiting.swap(waiting_);
+    for (const auto& argument : waiting) examine(argument);
+}
+
+std::string Opening::name_from(const std::string& argument) {
+    const std::size_t slash = argument.rfind('/');
+    std::string name = slash == std::string::npos ? argument : argument.substr(slash + 1);
+    name = name.substr(0, name.find('.'));
+    for (std::size_t at = name.find("%20"); at != std::string::npos; at = name.find("%20", at + 1))
+        name.replace(at, 3, " ");
+    return name;
+}
+
+void Opening::examine(const std::string& argument) {
+    app.contentUri = argument;
+    if (contains(argument, "content:")) {
+        if (contains(argument, ".db")) {
+            app.dialogs.toast(app.ui.get("copy_error"));
+            return;
+        }
+        app.current_animation_name = name_from(argument);
+        handle_external_list(read_content(argument));
+        return;
+    }
+    if (contains(argument, ".db")) {
+        app.db_transfer.offer_import(argument);
+        return;
+    }
+    app.current_animation_name = name_from(argument);
+    // The desktop hands files over as "file:" URLs too; those are read at once.
+    if (argument.rfind("file:", 0) == 0) {
+        handle_external_list(read_content(argument));
+        return;
+    }
+    const std::uint64_t read = ++fs_ani;
+    std::weak_ptr<bool> alive = alive_;
+    readBytes(argument, [this, alive, read](std::optional<Bytes> bytes, const std::string&) {
+        if (alive.expired() || !bytes) return;  // a failed read shows nothing
+        onFileComplete(read, std::string(bytes->begin(), bytes->end()));
+    });
+}
+
+void Opening::onFileComplete(std::uint64_t read, const std::string& text) {
+    if (read != fs_ani) return;  // a newer invocation took over
+    fs_ani = 0;
+    handle_external_list(text);
+}
+
+void Opening::handle_external_list(const std::string& text) {
+    app.erasing.clear_layers_new();
+    app.toolbar.add_main_menu();
+    const std::vector<std::string> parts = split_fields(text, '*');
+    const int sport = sport_of(parts);
+    if (sport == app.sport && parts.size() == 4) {
+        app.play_string.load(text);
+        app.dialogs.toast(app.ui.get("play_loaded_text"));
+        if (app.current_animation_array.size() == 1) {
+            // A formation: its board stays, and the next keyframe added is keyframe 1.
+            app.current_animation_array.clear();
+            app.ani_doodle_array.clear();
+            app.total_keyframes = 0;
+            app.keyframe_tracker = 0;
+            for (const char* counter : {"tab_sub/tabs/play_sub/total", "tab_sub/tabs/play_sub/current"})
+                if (auto* field = dynamic_cast<TextField*>(app.find(counter))) field->setText("0");
+        }
+    } else if (sport != app.sport && parts.size() > 2) {
+        app.dialogs.toast(app.ui.get("incorrect_sport_text"));
+    } else {
+        app.dialogs.toast(app.ui.get("file_incompatible"));
+    }
+}
+
+}  // namespace tavlo
