@@ -173,6 +173,9 @@ public:
     int newE = 0, handle_share_num = 0;
     std::vector<std::string> getfiles;
     std::vector<std::string> imgArrayList;
+    // The coach plan under way: the chosen image names, their count and the notes typed.
+    std::vector<std::string> selectedArray, noteArray;
+    int PDFcount = 0;
     std::string contentUri;
 
     // The UI text table, read by key when a dialog, toast or row is built.
