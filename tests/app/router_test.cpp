@@ -94,7 +94,7 @@ std::vector<Case> cases() {
         {115, "1", "", {"sharePlay(beta,B*14)"}},
         {115, "2", "", {}},  // no such play
         {116, "0", "",
-         {"get_current_positions()", "set_quick_form(F1)", "share_current_formation()", "sharePlay(f1,*14)",
+         {"get_current_positions()", "set_quick_form(F1)", "share_current_formation()", "sharePlay(f1,{formation}*14)",
           "set_quick_form({board})"}},  // the capture taken first
         {116, "5", "", {}},
         {117, "2", "", {"handle_delete_selection(2)"}},
@@ -190,6 +190,8 @@ TEST_F(RouterTable, EveryIdOfTheTable) {
             if (auto at = call.find("{folder}"); at != std::string::npos) call.replace(at, 8, folder);
             else if (auto at = call.find("{board}"); at != std::string::npos)
                 call.replace(at, 7, app.current_positions_string);
+            else if (auto at = call.find("{formation}"); at != std::string::npos)
+                call.replace(at, 11, app.current_animation_string);  // the formation text just built
         EXPECT_EQ(trace, expected);
         const std::string typed = c.typed ? c.typed : c.before;
         if (!expected.empty()) {
