@@ -169,7 +169,8 @@ PdfDocument::PdfDocument() : impl_(std::make_unique<Impl>()) {
         impl_->failed = true;
         return;
     }
-    HPDF_SetCompressionMode(impl_->doc, HPDF_COMP_ALL);
+    // Pictures are the bulk; page text stays readable in the file.
+    HPDF_SetCompressionMode(impl_->doc, HPDF_COMP_IMAGE);
 }
 
 PdfDocument::~PdfDocument() {
