@@ -127,7 +127,9 @@ std::optional<Bytes> CoachPlan::make_document(const std::vector<Picture>& images
     return pdf.bytes();
 }
 
-void CoachPlan::buildPDF(const std::vector<Picture>& images) {
+void CoachPlan::buildPDF(const std::vector<Picture>& chosen) {
+    // `chosen` is usually PDFMC itself, which is emptied below.
+    const std::vector<Picture> images = chosen;
     // Each page gets the note asked under its picture's file name.
     std::vector<std::string> notes;
     if (app.isNote) {
