@@ -2,8 +2,14 @@
 
 #include <hpdf.h>
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <cmath>
 #include <vector>
 
 namespace tavlo {
@@ -14,15 +20,10 @@ constexpr double pointsPerMm = 72.0 / 25.4;
 // Text stops this far above the page's foot and goes on on a new page.
 constexpr double bottomMargin = 20;
 
-// TrueType fonts with CJK glyphs that the writer can embed for text the core
-// fonts cannot show. CFF-outlined OpenType fonts (.otf, most .ttc) cannot be
-// embedded by the writer, so only glyf-outlined files are named here.
-const char* const fallbackFonts[] = {
-    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
-    "/usr/share/fonts/truetype/droid/DroidSansFallback.ttf",
-    "/usr/share/fonts/truetype/arphic/uming.ttf",
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-};
+// Characters the core fonts lack are drawn as small pictures at this many
+// pixels per point: the writer cannot embed the CFF-outlined CJK fonts, and the
+// TrueType ones it can embed lose the parts of composite glyphs.
+constexpr double glyphScale = 300.0 / 72.0;
 
 // Splits UTF-8 into code points; a broken sequence gives U+FFFD.
 std::vector<char32_t> codePoints(const std::string& text) {
@@ -49,21 +50,6 @@ std::vector<char32_t> codePoints(const std::string& text) {
     return out;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) out += static_cast<char>(cp);
-    else if (cp < 0x800) { out += static_cast<char>(0xC0 | (cp >> 6)); out += static_cast<char>(0x80 | (cp & 0x3F)); }
-    else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // What the core fonts show, in their WinAnsi encoding (Latin-1 there).
 bool coreShows(char32_t cp) { return (cp >= 0x20 && cp < 0x7F) || (cp >= 0xA0 && cp <= 0xFF); }
 
@@ -79,34 +65,10 @@ struct PdfDocument::Impl {
     double size = 12;
     double x = margin, y = margin;  // the text position, mm from the top-left
     HPDF_Font core = nullptr;
-    HPDF_Font wide = nullptr;
-    bool wideTried = false;
 
     HPDF_Font coreFont() {
         if (!core) core = HPDF_GetFont(doc, family.c_str(), "WinAnsiEncoding");
         return core;
-    }
-
-    HPDF_Font wideFont() {
-        if (wideTried) return wide;
-        wideTried = true;
-        std::vector<std::string> candidates;
-        if (const char* own = std::getenv("TAVLO_PDF_FONT"); own && *own) candidates.emplace_back(own);
-        for (const char* path : fallbackFonts) candidates.emplace_back(path);
-        const bool failedBefore = failed;
-        for (const std::string& path : candidates) {
-            if (!fileExists(path)) continue;
-            if (HPDF_UseUTFEncodings(doc) != HPDF_OK) break;
-            const bool collection = path.size() > 4 && path.compare(path.size() - 4, 4, ".ttc") == 0;
-            const char* name = collection ? HPDF_LoadTTFontFromFile2(doc, path.c_str(), 0, HPDF_TRUE)
-                                          : HPDF_LoadTTFontFromFile(doc, path.c_str(), HPDF_TRUE);
-            if (name) wide = HPDF_GetFont(doc, name, "UTF-8");
-            if (wide) break;
-            // A font the writer refuses is no failure of the document.
-            HPDF_ResetError(doc);
-            failed = failedBefore;
-        }
-        return wide;
     }
 
     double toX(double mm) const { return mm * pointsPerMm; }
@@ -143,7 +105,7 @@ struct PdfDocument::Impl {
     }
 
     // One piece of the flow: a word or run of blanks in the core font, or one
-    // character in the wide font.
+    // character drawn as a picture.
     void piece(HPDF_Font font, const std::string& bytes, bool blank, double lineHeight) {
         if (bytes.empty()) return;
         const double w = widthMm(font, bytes);
@@ -154,6 +116,46 @@ struct PdfDocument::Impl {
         }
         draw(font, bytes, lineHeight);
         x += w;
+    }
+
+    // One character drawn as a picture in the flow; false when no installed
+    // font has it.
+    bool glyph(char32_t cp, double lineHeight) {
+        QFont font(QStringLiteral("Noto Sans CJK SC"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * glyphScale))));
+        const QFontMetricsF metrics(font);
+        const QString text = QString::fromUcs4(&cp, 1);
+        const double advancePx = metrics.horizontalAdvance(text);
+        if (advancePx <= 0) return false;
+        const double w = advancePx / glyphScale / pointsPerMm;
+        if (x > margin && x + w > pageWidth - margin) newLine(lineHeight);
+        const int widthPx = std::max(1, static_cast<int>(std::ceil(advancePx)));
+        const int heightPx = std::max(1, static_cast<int>(std::ceil(lineHeight * pointsPerMm * glyphScale)));
+        QImage picture(widthPx, heightPx, QImage::Format_RGB888);
+        picture.fill(Qt::white);
+        {
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            // The same baseline as the core font's text on this line.
+            const double baseline = (0.5 * lineHeight + 0.3 * size / pointsPerMm) * pointsPerMm * glyphScale;
+            painter.drawText(QPointF(0, baseline), text);
+        }
+        std::vector<HPDF_BYTE> rgb;
+        rgb.reserve(static_cast<std::size_t>(widthPx) * heightPx * 3);
+        for (int row = 0; row < heightPx; ++row) {
+            const uchar* line = picture.constScanLine(row);
+            rgb.insert(rgb.end(), line, line + widthPx * 3);
+        }
+        HPDF_Image img = HPDF_LoadRawImageFromMem(doc, rgb.data(), static_cast<HPDF_UINT>(widthPx),
+                                                  static_cast<HPDF_UINT>(heightPx), HPDF_CS_DEVICE_RGB, 8);
+        if (!img) return false;
+        HPDF_Page_DrawImage(page, img, static_cast<HPDF_REAL>(toX(x)), static_cast<HPDF_REAL>(toY(y + lineHeight)),
+                            static_cast<HPDF_REAL>(w * pointsPerMm), static_cast<HPDF_REAL>(lineHeight * pointsPerMm));
+        x += w;
+        return true;
     }
 };
 
@@ -248,11 +250,7 @@ void PdfDocument::write(double lineHeight, const std::string& text) {
             continue;
         }
         flush();
-        if (HPDF_Font wide = d.wideFont()) {
-            std::string one;
-            appendUtf8(one, cp);
-            d.piece(wide, one, false, lineHeight);
-        } else {
+        if (!d.glyph(cp, lineHeight)) {
             d.lost = true;
             d.piece(core, "?", false, lineHeight);
         }

@@ -2,7 +2,7 @@
 // list order, the pages of the written PDF, the share, and the failure roads.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdlib>
 
 #include "platform/files/files.h"
 #include "platform/image/image.h"
@@ -48,20 +48,32 @@ protected:
 };
 
 // Each page's note text (empty when it has none) with the width of the page's
-// picture: a page's text is written before its picture in the file.
+// picture: a page's text is written before its picture in the file. Scanned
+// by hand: the binary streams are too long for std::regex.
 std::vector<std::pair<std::string, int>> pages_of(const std::string& pdf) {
     std::vector<std::pair<std::string, int>> pages;
-    static const std::regex part(R"(\(((?:[^()\\]|\\.)*)\) Tj|/Width (\d+))");
     std::string note;
     int runs = 0;
-    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), part); it != std::sregex_iterator(); ++it) {
-        if ((*it)[2].matched) {
-            pages.emplace_back(note, std::stoi((*it)[2]));
+    const std::string text_mark = " Td\n(", width_mark = "/Width ";
+    std::size_t at = 0;
+    while (true) {
+        const auto text = pdf.find(text_mark, at), width = pdf.find(width_mark, at);
+        if (text == std::string::npos && width == std::string::npos) break;
+        if (width < text) {
+            pages.emplace_back(note, std::atoi(pdf.c_str() + width + width_mark.size()));
             note.clear();
             runs = 0;
-        } else if (++runs > 2) {  // the blanks and the address come first
-            note += (*it)[1];
+            at = width + 1;
+            continue;
         }
+        std::string run;
+        auto i = text + text_mark.size();
+        for (; i < pdf.size() && pdf[i] != ')'; ++i) {
+            if (pdf[i] == '\\' && i + 1 < pdf.size()) ++i;
+            run += pdf[i];
+        }
+        if (++runs > 2) note += run;  // the blanks and the address come first
+        at = i;
     }
     return pages;
 }
@@ -176,6 +188,35 @@ TEST_F(CoachPlanTest, AnImageThatCannotBeDecodedToastsClosesTheProgressAndWrites
     EXPECT_FALSE(fileExists(file("Week.pdf")));
     EXPECT_TRUE(h.share.files().empty());
     EXPECT_TRUE(app.coach_plan.PDFMC.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoachPlanTest, SavedBoardImagesMakeFullPagesWithTheirNotesInAnyScript) {
+    for (const char* name : {"Kick-off", "Corner"}) {
+        app.handle_share_num = 0;
+        app.router.popontop(202, "1", name);
+        h.drain();
+    }
+    app.isNote = true;
+    choose("Board plan", {true, true});
+    load_after_a_second();
+    h.dialogs.type(0, "Press high, then switch play.\nSecond line.");
+    h.drain();
+    h.dialogs.type(0, "\xE6\x88\x98\xE6\x9C\xAF \xE8\xAE\xA1\xE5\x88\x92");  // a CJK note
+    h.drain();
+    const std::string pdf = pdf_text("Board plan.pdf");
+    // The whole board picture on each page; characters the core font lacks
+    // come as small pictures of their own.
+    std::vector<std::string> notes;
+    for (const auto& [note, width] : pages_of(pdf))
+        if (width == 502) notes.push_back(note);
+    EXPECT_EQ(notes, (std::vector<std::string>{"Press high, then switch play.Second line.", " "}));
+    EXPECT_EQ(pdf.find("(?) Tj"), std::string::npos);
+    EXPECT_EQ(h.share.files().size(), 1u);
+    EXPECT_FALSE(h.dialogs.isOpen(999));
 }
 
 }  // namespace

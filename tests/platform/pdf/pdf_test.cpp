@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,24 @@ struct Placed {
     std::string text;
 };
 
-// Every "x y Td (text) Tj" of the document, in file order.
+// Every "x y Td (text) Tj" of the document, in file order. Scanned by hand:
+// the binary streams are too long for std::regex.
 std::vector<Placed> placed(const std::string& pdf) {
     std::vector<Placed> out;
-    static const std::regex run(R"(([-0-9.]+) ([-0-9.]+) Td\s+\(((?:[^()\\]|\\.)*)\) Tj)");
-    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), run); it != std::sregex_iterator(); ++it)
-        out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), unescape((*it)[3])});
+    const std::string mark = " Td\n(";
+    for (auto at = pdf.find(mark); at != std::string::npos; at = pdf.find(mark, at + 1)) {
+        const auto line = pdf.rfind('\n', at);
+        std::istringstream coords(pdf.substr(line + 1, at - line - 1));
+        Placed run{};
+        coords >> run.x >> run.y;
+        std::string raw;
+        for (auto i = at + mark.size(); i < pdf.size() && pdf[i] != ')'; ++i) {
+            raw += pdf[i];
+            if (pdf[i] == '\\' && i + 1 < pdf.size()) raw += pdf[++i];
+        }
+        run.text = unescape(raw);
+        out.push_back(run);
+    }
     return out;
 }
 
@@ -157,9 +170,10 @@ TEST(PdfDocumentTest, TextKeepsLatinLettersAndShowsOtherScriptsWithAFallbackFont
     wide.write(5, "Plan \xE6\x88\x98\xE6\x9C\xAF");
     const std::string s = text_of(wide.bytes());
     ASSERT_EQ(s.rfind("%PDF-", 0), 0u);
-    // Either a TrueType font is embedded for the two characters, or they are
-    // reported lost; the Latin word stays either way.
-    EXPECT_NE(wide.lostCharacters(), s.find("/FontFile2") != std::string::npos);
+    // The two characters are drawn as pictures in the flow, when a font has them.
+    if (!wide.lostCharacters()) {
+        EXPECT_EQ(count(s, "/Subtype /Image"), 2);
+    }
     EXPECT_NE(s.find("(Plan) Tj"), std::string::npos);
 }
 
