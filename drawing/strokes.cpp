@@ -320,15 +320,21 @@ void Strokes::drawSerpentLine(Point from, Point to) {
     }
 }
 
-void Strokes::drawLine(Event& e) {
+Graphics* Strokes::restartCurrent() const {
     Stroke* s = current();
-    if (!drawing || !s) return;
-    const Point p = layerPoint(e);
+    if (!s) return nullptr;
     Graphics& g = s->graphics();
     g.clear();
     styleCurrent(g);
-    g.moveTo(oldX, oldY);
-    g.lineTo(p.x, p.y);
+    return &g;
+}
+
+void Strokes::drawLine(Event& e) {
+    Graphics* g = drawing ? restartCurrent() : nullptr;
+    if (!g) return;
+    const Point p = layerPoint(e);
+    g->moveTo(oldX, oldY);
+    g->lineTo(p.x, p.y);
 }
 
 void Strokes::drawconnectedLine(Event& e) {
@@ -340,28 +346,22 @@ void Strokes::drawconnectedLine(Event& e) {
 }
 
 void Strokes::drawSquare(Event& e) {
-    Stroke* s = current();
-    if (!drawing || !s) return;
+    Graphics* g = drawing ? restartCurrent() : nullptr;
+    if (!g) return;
     const Point p = layerPoint(e);
-    Graphics& g = s->graphics();
-    g.clear();
-    styleCurrent(g);
-    g.moveTo(oldX, oldY);
-    g.lineTo(oldX, p.y);
-    g.lineTo(p.x, p.y);
-    g.lineTo(p.x, oldY);
-    g.lineTo(oldX, oldY);
+    g->moveTo(oldX, oldY);
+    g->lineTo(oldX, p.y);
+    g->lineTo(p.x, p.y);
+    g->lineTo(p.x, oldY);
+    g->lineTo(oldX, oldY);
 }
 
 void Strokes::drawCircle(Event& e) {
-    Stroke* s = current();
-    if (!drawing || !s) return;
+    Graphics* g = drawing ? restartCurrent() : nullptr;
+    if (!g) return;
     const Point p = layerPoint(e);
-    Graphics& g = s->graphics();
-    g.clear();
-    styleCurrent(g);
     // A box dragged up or to the left lies on that side of the start.
-    g.drawEllipse(std::min(oldX, p.x), std::min(oldY, p.y), std::abs(p.x - oldX), std::abs(p.y - oldY));
+    g->drawEllipse(std::min(oldX, p.x), std::min(oldY, p.y), std::abs(p.x - oldX), std::abs(p.y - oldY));
 }
 
 void Strokes::drawDotLine(Event& e) {
@@ -377,20 +377,17 @@ void Strokes::drawDotLine(Event& e) {
 void Strokes::drawdouble_straight(Event& e) { drawDotLine(e); }
 
 void Strokes::drawdoubleLine_straight(Point from, Point to) {
-    Stroke* s = current();
-    if (!s) return;
+    Graphics* g = restartCurrent();
+    if (!g) return;
     const int d = std::min(app.current_line, 5);
     const double a = std::atan2(to.y - from.y, to.x - from.x);
     const double half = std::numbers::pi / 2;
     const Point o1{d * std::cos(a + half), d * std::sin(a + half)};
     const Point o2{d * std::cos(a - half), d * std::sin(a - half)};
-    Graphics& g = s->graphics();
-    g.clear();
-    styleCurrent(g);
-    g.moveTo(from.x + o1.x, from.y + o1.y);
-    g.lineTo(to.x + o1.x, to.y + o1.y);
-    g.moveTo(from.x + o2.x, from.y + o2.y);
-    g.lineTo(to.x + o2.x, to.y + o2.y);
+    g->moveTo(from.x + o1.x, from.y + o1.y);
+    g->lineTo(to.x + o1.x, to.y + o1.y);
+    g->moveTo(from.x + o2.x, from.y + o2.y);
+    g->lineTo(to.x + o2.x, to.y + o2.y);
 }
 
 void Strokes::addEndSymbol(Stroke& stroke, Point end) {

@@ -105,6 +105,8 @@ private:
     Point layerPoint(const Event& e) const;
     Stroke* current() const;
     void styleCurrent(Graphics& g) const;
+    // The current stroke's lines, cleared and styled for a fresh draw; nullptr without one.
+    Graphics* restartCurrent() const;
     void addEndSymbol(Stroke& stroke, Point end);
     Shape& preview();
     MoveHandler moveHandlerFor(int tool) const;
