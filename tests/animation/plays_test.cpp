@@ -5,18 +5,13 @@
 #include "animation/play_string.h"
 #include "animation/plays.h"
 #include "tests/support/app_harness.h"
+#include "tests/support/stored_rows.h"
 
 using namespace tavlo;
 
 namespace {
 
-struct Row {
-    std::int64_t id;
-    std::string name, play;
-    bool operator==(const Row&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Row& r) { return out << r.id << ":" << r.name; }
+using Row = StoredRow;
 
 class PlaysTest : public ::testing::Test {
 protected:
@@ -28,17 +23,7 @@ protected:
         h.dialogs.answer(203, "1", name);
         h.drain();
     }
-    std::vector<Row> rows() {
-        SqlConnection c(h.loop);
-        std::vector<Row> out;
-        c.open(h.dirs.dataPath(PlaysDb::file_name));
-        c.execute("SELECT id, nume, telefon FROM contacte ORDER BY id", [&](const SqlResult& r) {
-            for (const SqlRow& row : r.rows)
-                out.push_back({sqlInt(row.at("id")), sqlText(row.at("nume")), sqlText(row.at("telefon"))});
-        });
-        h.drain();
-        return out;
-    }
+    std::vector<Row> rows() { return storedRows(h.loop, h.dirs.dataPath(PlaysDb::file_name)); }
     void keyframes(std::vector<std::string> frames) {
         app.ani_doodle_array.assign(frames.size(), "1");
         app.current_animation_array = std::move(frames);
@@ -87,8 +72,8 @@ TEST_F(PlaysTest, SavingStoresThePlayStringAndReloadsTheListInNameOrder) {
     const auto stored = rows();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].name, "b");
-    EXPECT_EQ(stored[0].play, app.current_animation_string);
-    EXPECT_EQ(split_fields(stored[0].play, '*')[1], "1,2/3,4/5,6");
+    EXPECT_EQ(stored[0].text, app.current_animation_string);
+    EXPECT_EQ(split_fields(stored[0].text, '*')[1], "1,2/3,4/5,6");
     EXPECT_EQ(app.current_animation_name, "b");
     EXPECT_EQ(app.current_animation_array.size(), 3u) << "two or more keyframes are stored as they are";
 
@@ -144,7 +129,7 @@ TEST_F(PlaysTest, AnExistingNameAsksToOverwriteNoKeepsYesReplaces) {
     const auto now = rows();
     ASSERT_EQ(now.size(), 1u);
     EXPECT_NE(now[0].id, first[0].id);
-    EXPECT_EQ(split_fields(now[0].play, '*')[1], "7,8/9,10");
+    EXPECT_EQ(split_fields(now[0].text, '*')[1], "7,8/9,10");
     EXPECT_EQ(app.animation_arrayID, (std::vector<std::int64_t>{now[0].id}));
 }
 
@@ -311,12 +296,12 @@ TEST_F(PlaysBoardTest, SavingCapturesTheBoardWhenThereAreFewerThanTwoKeyframes) 
     EXPECT_EQ(app.current_animation_array.size(), 1u);
     EXPECT_EQ(counter("current"), "1");
     EXPECT_EQ(counter("total"), "1");
-    EXPECT_EQ(split_fields(rows().back().play, '*')[1], app.keyframes.get_current_animation_positions());
+    EXPECT_EQ(split_fields(rows().back().text, '*')[1], app.keyframes.get_current_animation_positions());
 
     b1.setX(111);  // the one keyframe is taken again from the board of this moment
     save("Second");
     ASSERT_EQ(app.current_animation_array.size(), 1u);
-    const auto stored = split_fields(split_fields(rows().back().play, '*')[1], ',');
+    const auto stored = split_fields(split_fields(rows().back().text, '*')[1], ',');
     EXPECT_EQ(stored[0], "111");
     EXPECT_EQ(app.ani_doodle_array.size(), 1u);
 }

@@ -4,18 +4,13 @@
 
 #include "platform/files/files.h"
 #include "tests/support/app_harness.h"
+#include "tests/support/stored_rows.h"
 
 using namespace tavlo;
 
 namespace {
 
-struct Row {
-    std::int64_t id;
-    std::string name, positions;
-    bool operator==(const Row&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Row& r) { return out << r.id << ":" << r.name; }
+using Row = StoredRow;
 
 class FormationsDbTest : public ::testing::Test {
 protected:
@@ -28,17 +23,7 @@ protected:
         h.drain();
     }
     // The rows of a database file, read with a connection of the test's own.
-    std::vector<Row> rows(const std::string& file) {
-        SqlConnection c(h.loop);
-        std::vector<Row> out;
-        c.open(h.dirs.dataPath(file));
-        c.execute("SELECT id, nume, telefon FROM contacte ORDER BY id", [&](const SqlResult& r) {
-            for (const SqlRow& row : r.rows)
-                out.push_back({sqlInt(row.at("id")), sqlText(row.at("nume")), sqlText(row.at("telefon"))});
-        });
-        h.drain();
-        return out;
-    }
+    std::vector<Row> rows(const std::string& file) { return storedRows(h.loop, h.dirs.dataPath(file)); }
     std::vector<Row> rows() { return rows("formation23.db"); }
     std::string board() {
         app.positions.get_current_positions();
@@ -71,7 +56,7 @@ TEST_F(FormationsDbTest, SavingAsksForANameStoresTheBoardAndReloadsTheLists) {
     const std::vector<Row> stored = rows();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].name, "4-4-2");
-    EXPECT_EQ(stored[0].positions, expected);
+    EXPECT_EQ(stored[0].text, expected);
     EXPECT_NE(expected.find("-425.70000000000005"), std::string::npos);
     EXPECT_EQ(app.formation_name_array, (std::vector<std::string>{"4-4-2"}));
     EXPECT_EQ(app.formation_array, (std::vector<std::string>{expected}));
@@ -129,7 +114,7 @@ TEST_F(FormationsDbTest, AnExistingNameAsksToOverwriteNoKeepsYesReplaces) {
     const std::vector<Row> now = rows();
     ASSERT_EQ(now.size(), 1u);
     EXPECT_EQ(now[0].name, "Press");
-    EXPECT_EQ(now[0].positions, moved);
+    EXPECT_EQ(now[0].text, moved);
     EXPECT_GT(now[0].id, first[0].id);  // a new row
     EXPECT_EQ(h.dialogs.lastToast(), "Formation has been saved");
     EXPECT_EQ(app.formation_array, (std::vector<std::string>{moved}));
@@ -151,7 +136,7 @@ TEST_F(FormationsDbTest, OverwriteReplacesOnlyTheFirstRowOfThatName) {
     ASSERT_EQ(now.size(), 2u);
     EXPECT_EQ(now[0].id, listedSecond);
     EXPECT_NE(now[1].id, listedFirst);
-    EXPECT_EQ(now[1].positions, board());
+    EXPECT_EQ(now[1].text, board());
 }
 
 TEST_F(FormationsDbTest, NamesDifferingInCaseAreDifferentFormations) {
