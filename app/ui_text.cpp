@@ -171,6 +171,12 @@ constexpr UiTextEntry english_table[] = {
     {"video_share", "Video has been saved to folder, would you like to share it?"},
     {"error_check_folder", "An error occurred, your video may have been saved to "},
 
+    // Failures the program reports in its own words
+    {"save_failed", "Not saved, the database could not be written"},
+    {"write_failed", "The file could not be written"},
+    {"video_failed", "The video could not be made"},
+    {"video_no_audio", "No microphone found, the video is recorded without sound"},
+
     // Exit
     {"exit_text", "Exit"},
     {"are_you_sure_lose_current", "Are you sure you would like to exit and lose current?"},

@@ -195,6 +195,10 @@ const LanguageTable& czech_table() {
         {"select_db_export", "Vyberte databázi k exportu"},
         {"one_sec_text", "Okamžik..."},
         {"loading_text", "Načítání..."},
+        {"save_failed", "Neuloženo, do databáze nelze zapisovat"},
+        {"write_failed", "Soubor nelze zapsat"},
+        {"video_failed", "Video se nepodařilo vytvořit"},
+        {"video_no_audio", "Mikrofon nenalezen, video bude bez zvuku"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -195,6 +195,10 @@ const LanguageTable& german_table() {
         {"select_db_export", "Datenbank zum Exportieren wählen"},
         {"one_sec_text", "Einen Moment..."},
         {"loading_text", "Wird geladen..."},
+        {"save_failed", "Nicht gespeichert, die Datenbank konnte nicht geschrieben werden"},
+        {"write_failed", "Die Datei konnte nicht geschrieben werden"},
+        {"video_failed", "Das Video konnte nicht erstellt werden"},
+        {"video_no_audio", "Kein Mikrofon gefunden, das Video wird ohne Ton aufgenommen"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -195,6 +195,10 @@ const LanguageTable& spanish_table() {
         {"select_db_export", "Selecciona la base de datos que quieres exportar"},
         {"one_sec_text", "Un momento..."},
         {"loading_text", "Cargando..."},
+        {"save_failed", "No guardado, no se pudo escribir en la base de datos"},
+        {"write_failed", "No se pudo escribir el archivo"},
+        {"video_failed", "No se pudo crear el vídeo"},
+        {"video_no_audio", "No se encontró ningún micrófono, el vídeo se grabará sin sonido"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

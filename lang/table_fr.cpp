@@ -195,6 +195,10 @@ const LanguageTable& french_table() {
         {"select_db_export", "Choisissez la base de données à exporter"},
         {"one_sec_text", "Un instant..."},
         {"loading_text", "Chargement..."},
+        {"save_failed", "Non enregistré, la base de données n'a pas pu être écrite"},
+        {"write_failed", "Le fichier n'a pas pu être écrit"},
+        {"video_failed", "La vidéo n'a pas pu être créée"},
+        {"video_no_audio", "Aucun micro trouvé, la vidéo sera enregistrée sans son"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -195,6 +195,10 @@ const LanguageTable& italian_table() {
         {"select_db_export", "Seleziona il database da esportare"},
         {"one_sec_text", "Un attimo..."},
         {"loading_text", "Caricamento..."},
+        {"save_failed", "Non salvato, impossibile scrivere nel database"},
+        {"write_failed", "Impossibile scrivere il file"},
+        {"video_failed", "Impossibile creare il video"},
+        {"video_no_audio", "Nessun microfono trovato, il video sarà registrato senza audio"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

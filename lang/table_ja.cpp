@@ -195,6 +195,10 @@ const LanguageTable& japanese_table() {
         {"select_db_export", "エクスポートするデータベースを選択"},
         {"one_sec_text", "少々お待ちください..."},
         {"loading_text", "読み込み中..."},
+        {"save_failed", "保存されませんでした。データベースに書き込めません"},
+        {"write_failed", "ファイルを書き込めませんでした"},
+        {"video_failed", "動画を作成できませんでした"},
+        {"video_no_audio", "マイクが見つからないため、音声なしで録画します"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -195,6 +195,10 @@ const LanguageTable& dutch_table() {
         {"select_db_export", "Kies de database om te exporteren"},
         {"one_sec_text", "Een ogenblik..."},
         {"loading_text", "Laden..."},
+        {"save_failed", "Niet opgeslagen, de database kon niet worden geschreven"},
+        {"write_failed", "Het bestand kon niet worden geschreven"},
+        {"video_failed", "De video kon niet worden gemaakt"},
+        {"video_no_audio", "Geen microfoon gevonden, de video wordt zonder geluid opgenomen"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

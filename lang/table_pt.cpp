@@ -195,6 +195,10 @@ const LanguageTable& portuguese_table() {
         {"select_db_export", "Selecione o banco de dados a exportar"},
         {"one_sec_text", "Um momento..."},
         {"loading_text", "Carregando..."},
+        {"save_failed", "Não salvo, não foi possível gravar no banco de dados"},
+        {"write_failed", "Não foi possível gravar o arquivo"},
+        {"video_failed", "Não foi possível criar o vídeo"},
+        {"video_no_audio", "Nenhum microfone encontrado, o vídeo será gravado sem som"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

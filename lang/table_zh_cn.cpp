@@ -195,6 +195,10 @@ const LanguageTable& simple_chinese_table() {
         {"select_db_export", "选择要导出的数据库"},
         {"one_sec_text", "请稍候..."},
         {"loading_text", "正在加载..."},
+        {"save_failed", "未保存，无法写入数据库"},
+        {"write_failed", "无法写入文件"},
+        {"video_failed", "无法制作视频"},
+        {"video_no_audio", "未找到麦克风，视频将没有声音"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

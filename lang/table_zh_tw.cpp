@@ -195,6 +195,10 @@ const LanguageTable& trad_chinese_table() {
         {"select_db_export", "選擇要匯出的資料庫"},
         {"one_sec_text", "請稍候..."},
         {"loading_text", "載入中..."},
+        {"save_failed", "未儲存，無法寫入資料庫"},
+        {"write_failed", "無法寫入檔案"},
+        {"video_failed", "無法製作影片"},
+        {"video_no_audio", "找不到麥克風，影片將沒有聲音"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -10,7 +10,7 @@
 namespace tavlo {
 
 struct LanguageTable {
-    // The 188 single texts; the colour names, in team colour order.
+    // The 192 single texts; the colour names, in team colour order.
     std::span<const UiTextEntry> texts;
     ColorNames colors;
     // New, Save, Share, Delete, Options and Language. Tables that show a drawn
