@@ -87,10 +87,10 @@ bool isKana(char32_t cp) {
     return (cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x31F0 && cp <= 0x31FF) || (cp >= 0xFF65 && cp <= 0xFF9F);
 }
 
-// Text of these scripts has no blanks between words: a line may break
-// before and after each of their characters.
+// Chinese and Japanese have no blanks between words: a line may break before
+// and after each of their characters. Korean breaks at blanks.
 bool breaksAnywhere(char32_t cp) {
-    return isHangul(cp) || isKana(cp) || (cp >= 0x2E80 && cp <= 0x303F) || (cp >= 0x3190 && cp <= 0x9FFF) ||
+    return isKana(cp) || (cp >= 0x2E80 && cp <= 0x303F) || (cp >= 0x3190 && cp <= 0x9FFF) ||
            (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
 }
 
@@ -251,7 +251,7 @@ struct PdfDocument::Impl {
     };
     std::map<std::tuple<char32_t, double, double, PdfScript>, std::optional<Picture>> pictures;
 
-    // One piece of a word: text in one font, or a character drawn as a picture.
+    // One character of a word: its bytes in a font, or its picture.
     struct Segment {
         HPDF_Font font = nullptr;
         std::string bytes;
@@ -448,8 +448,10 @@ struct PdfDocument::Impl {
         x += s.width;
     }
 
-    // A word, or a run of blanks, placed in the flow: a word that does not fit
-    // goes onto the next line, blanks at a line's end are dropped.
+    // A word, or a run of blanks, placed in the flow, one segment per
+    // character: a word that does not fit goes onto the next line, and one
+    // longer than a whole line is cut where the lines end; blanks at a line's
+    // end are dropped.
     void place(const std::vector<Segment>& word, bool blank) {
         if (word.empty()) return;
         double w = 0;
@@ -460,7 +462,10 @@ struct PdfDocument::Impl {
             return;
         }
         if (!blank && x > margin && x + w > right) newLine();
-        for (const Segment& s : word) draw(s);
+        for (const Segment& s : word) {
+            if (x > margin && x + s.width > right) newLine();
+            draw(s);
+        }
     }
 };
 
@@ -562,13 +567,7 @@ void PdfDocument::write(double lineHeight, const std::string& text) {
             if (d.missing.find(cp) == std::u32string::npos) d.missing += cp;
             continue;
         }
-        // Characters of one font in a row make one piece of text.
-        if (!word.empty() && s->font && word.back().font == s->font) {
-            word.back().bytes += s->bytes;
-            word.back().width += s->width;
-        } else {
-            word.push_back(std::move(*s));
-        }
+        word.push_back(std::move(*s));
         wordBlank = blank;
         if (alone) finish();
     }

@@ -60,7 +60,8 @@ public:
     // characters of Chinese and Japanese.
     void setLanguage(const std::string& code);
     // Writes UTF-8 text from the current text position, wrapping at the right
-    // margin at blanks and between CJK characters; each "\n" starts a new line,
+    // margin at blanks and between Chinese or Japanese characters (a word longer
+    // than a line is cut where the line ends); each "\n" starts a new line,
     // lines are `lineHeight` apart, and a line that would pass the bottom margin
     // goes onto a new page. Each character is real text in the core font, in
     // its WinAnsi or else its ISO8859-2 encoding, or else in an embedded font;

@@ -194,15 +194,18 @@ TEST(PdfDocumentTest, TextFlowsFromTheTopAndEachLineFeedMovesOneLineHeightDown) 
 }
 
 TEST(PdfDocumentTest, LongTextWrapsInsideTheMarginsAndGoesOnToANewPageAtTheFoot) {
-    std::string words, han;
+    std::string words, korean, han, one_word;
     for (int i = 0; i < 1500; ++i) words += "word" + std::to_string(i) + " ";
+    for (int i = 0; i < 1000; ++i) korean += "\xEC\x84\xA0\xEC\x88\x98" + std::to_string(i) + " ";
     const std::string sample = "\xE8\xAF\xB7\xE8\x87\xB3\xE5\xB0\x91\xE9\x80\x89\xE6\x8B\xA9";  // no blanks between words
     for (int i = 0; i < 600; ++i) han += sample;
+    for (int i = 0; i < 400; ++i) one_word += "abcdefghijklmnopqrstuvwxyz";
     const struct {
         std::string language, text;
-    } cases[] = {{"en", words}, {"zh-CN", han}};
+        bool breaks_at_blanks;  // every word kept whole on its line
+    } cases[] = {{"en", words, true}, {"ko", korean, true}, {"zh-CN", han, false}, {"en", one_word, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(c.language + " " + c.text.substr(0, 12));
         PdfDocument pdf;
         pdf.setFont("Arial", 12);
         pdf.setLanguage(c.language);
@@ -211,7 +214,9 @@ TEST(PdfDocumentTest, LongTextWrapsInsideTheMarginsAndGoesOnToANewPageAtTheFoot)
         ASSERT_GE(pdf.pageCount(), 2);
         const Bytes bytes = pdf.bytes().value_or(Bytes{});
         // Every character is there once, in order.
-        EXPECT_EQ(without_blanks(all_text(bytes, pdf.pageCount())), without_blanks(c.text));
+        const std::string text = all_text(bytes, pdf.pageCount());
+        if (c.breaks_at_blanks) EXPECT_EQ(oneBlank(text), oneBlank(c.text));
+        else EXPECT_EQ(without_blanks(text), without_blanks(c.text));
         for (int page = 1; page <= pdf.pageCount(); ++page) {
             const auto image = pdfPage(bytes, page, 50);
             ASSERT_TRUE(image);
