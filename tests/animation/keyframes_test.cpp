@@ -29,15 +29,7 @@ protected:
         h.loop.runPending();
     }
     // A stroke the capture sees: a filled square around the board's centre.
-    void addStroke() {
-        auto s = std::make_shared<Shape>();
-        s->graphics().beginFill(0xFF0000);
-        s->graphics().drawRect(700, 742, 40, 40);
-        s->graphics().endFill();
-        app.myTavlo->addChild(s);
-        app.shapeArray.push_back(s.get());
-        app.size = 1;
-    }
+    void addStroke() { h.addStroke(0xFF0000, 700, 742, 40); }
     // Keyframe k puts b1 at x = 100 k.
     void addFrames(int n) {
         for (int k = 1; k <= n; ++k) {

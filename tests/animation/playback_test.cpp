@@ -173,13 +173,7 @@ TEST_F(PlaybackTest, PauseDuringTheLastStepOrTheResetAndRestWhilePaused) {
 TEST_F(PlaybackTest, DrawingsAreShownAsTheStepTowardsThemBegins) {
     addFrames(3);
     // A snapshot to play: a stroke captured, then cleared from the board.
-    auto s = std::make_shared<Shape>();
-    s->graphics().beginFill(0x0000FF);
-    s->graphics().drawRect(10, 10, 20, 20);
-    s->graphics().endFill();
-    app.myTavlo->addChild(s);
-    app.shapeArray.push_back(s.get());
-    app.size = 1;
+    h.addStroke(0x0000FF, 10, 10, 20);
     const std::string a = app.keyframes.test_ani_doodle();
     app.ani_doodle_array = {"1", a, a};
 
@@ -277,13 +271,7 @@ TEST(PlaybackRest, AKeyframeCommandDuringAPauseLeavesPlaybackAtRest) {
 TEST_F(PlaybackTest, CapturesDuringAPauseHoldWhatTheHiddenLayersHold) {
     app.isdrawtext = true;
     addFrames(3);
-    auto s = std::make_shared<Shape>();
-    s->graphics().beginFill(0xFF0000);
-    s->graphics().drawRect(700, 742, 40, 40);
-    s->graphics().endFill();
-    app.myTavlo->addChild(s);
-    app.shapeArray.push_back(s.get());
-    app.size = 1;
+    h.addStroke(0xFF0000, 700, 742, 40);  // at the board's middle
     const std::string a = app.keyframes.test_ani_doodle();
     app.ani_doodle_array = {"1", a, a};
 
