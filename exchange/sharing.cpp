@@ -54,7 +54,7 @@ void Sharing::handleShared(int choice) {
 }
 
 std::string Sharing::share_current_animation() {
-    if (app.total_keyframes == 0 || app.current_animation_array.empty()) app.keyframes.addframe();
+    if (app.total_keyframes == 0 || app.current_animation_array.empty()) app.keyframes.append();
     return app.play_string.write_play_form();
 }
 

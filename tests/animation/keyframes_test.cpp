@@ -2,6 +2,8 @@
 // drawing shown when stepping, and the transition-time picker.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "animation/play_string.h"
 #include "platform/image/image.h"
 #include "tests/support/app_harness.h"
@@ -27,15 +29,7 @@ protected:
         h.loop.runPending();
     }
     // A stroke the capture sees: a filled square around the board's centre.
-    void addStroke() {
-        auto s = std::make_shared<Shape>();
-        s->graphics().beginFill(0xFF0000);
-        s->graphics().drawRect(700, 742, 40, 40);
-        s->graphics().endFill();
-        app.myTavlo->addChild(s);
-        app.shapeArray.push_back(s.get());
-        app.size = 1;
-    }
+    void addStroke() { h.addStroke(0xFF0000, 700, 742, 40); }
     // Keyframe k puts b1 at x = 100 k.
     void addFrames(int n) {
         for (int k = 1; k <= n; ++k) {
@@ -136,6 +130,38 @@ TEST_F(KeyframesTest, ShowingEntries) {
     EXPECT_EQ(app.size, 0);
     EXPECT_TRUE(app.ispng);
     EXPECT_EQ(app.aniTavlo->numChildren(), 1);
+}
+
+// A picture of the old board still decoding when another board replaces it never
+// lands: not on the new board, nor in its next capture.
+TEST_F(KeyframesTest, APendingPictureIsDroppedByNewAndByOpeningAPlayOrAFile) {
+    addStroke();
+    const std::string snapshot = app.keyframes.test_ani_doodle();
+    app.erasing.clear_layers_new();
+    const std::string blank_play = app.play_string.write_play_form();  // one keyframe, entry "1"
+    const struct {
+        const char* name;
+        std::function<void()> replace;
+    } cases[] = {
+        {"new", [&] { app.plays.myhandler_new_animation(); }},
+        {"saved play",
+         [&] {
+             app.animation_array = {blank_play};
+             app.animation_name_array = {"Blank"};
+             app.play_string.handle_animated_list(0);
+         }},
+        {"file", [&] { app.opening.handle_external_list(blank_play + "*" + std::to_string(app.sport)); }},
+        {"refused file", [&] { app.opening.handle_external_list("not a play"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.keyframes.test_ani_doodle_show(snapshot);
+        c.replace();
+        h.drain();
+        EXPECT_FALSE(app.ispng);
+        EXPECT_EQ(app.aniTavlo->numChildren(), 0);
+        EXPECT_TRUE(app.keyframes.test_ani_doodle() == "1") << "the next capture holds no picture";
+    }
 }
 
 TEST_F(KeyframesTest, AddAppendsWhileAtTheLastKeyframeAndAsksOtherwise) {

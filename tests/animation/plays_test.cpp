@@ -2,6 +2,8 @@
 // real dialogs' road and the real plays database file.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "animation/play_string.h"
 #include "animation/plays.h"
 #include "tests/support/app_harness.h"
@@ -304,6 +306,36 @@ TEST_F(PlaysBoardTest, SavingCapturesTheBoardWhenThereAreFewerThanTwoKeyframes) 
     const auto stored = split_fields(split_fields(rows().back().text, '*')[1], ',');
     EXPECT_EQ(stored[0], "111");
     EXPECT_EQ(app.ani_doodle_array.size(), 1u);
+}
+
+// A stored play that has no keyframe (only its header, as an imported database may
+// hold): Save and Share capture the board as keyframe 1 rather than ask where to put it.
+TEST_F(PlaysBoardTest, APlayWithoutKeyframesIsWrittenWithTheBoardAsKeyframeOne) {
+    const struct {
+        const char* name;
+        std::function<std::string()> write;
+    } cases[] = {
+        {"save",
+         [&] {
+             save("Header only");
+             return rows().back().text;
+         }},
+        {"share", [&] { return app.sharing.share_current_animation(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.play_string.load("10");
+        ASSERT_TRUE(app.current_animation_array.empty());
+        h.advance(1);
+        const std::string board = app.keyframes.get_current_animation_positions();
+        const auto parts = split_fields(c.write(), '*');
+        ASSERT_EQ(parts.size(), 3u);
+        EXPECT_EQ(parts[1], board);
+        EXPECT_EQ(split_fields(parts[2], '~').back(), "1");
+        EXPECT_EQ(h.dialogs.latestWithId(130), nullptr);
+        EXPECT_EQ(counter("current"), "1");
+        EXPECT_EQ(counter("total"), "1");
+    }
 }
 
 TEST_F(PlaysBoardTest, NewMovesThePiecesToTheSportsLayoutOverTheTransitionTime) {
