@@ -219,7 +219,8 @@ TEST_F(ViewsTest, AQuickSecondChoiceStillEndsWithAFieldInFullView) {
 }
 
 TEST_F(ViewsTest, ACustomBackgroundOfAnyProportionsFillsVariantOne) {
-    for (int sport : {14, 5}) {
+    for (int sport : {0, 1, 2, 3, 5, 9, 11, 14}) {
+        SCOPED_TRACE(sport);
         SportsTavlo& app = start(sport);
         writePicture("narrow.png", 7, 300);
         writePicture("wide.png", 500, 9);
@@ -235,8 +236,12 @@ TEST_F(ViewsTest, ACustomBackgroundOfAnyProportionsFillsVariantOne) {
             EXPECT_EQ(stored(11), "3");
             EXPECT_EQ(stored(17), names[row - 3]);
             ASSERT_EQ(current.numChildren(), 4) << "one custom background at a time";
-            const Rect r = app.views.custom_background()->getBounds(&current);
-            EXPECT_NEAR(r.x, one.x, 1e-6) << sport;
+            DisplayObject& custom = *app.views.custom_background();
+            // Its corner where variant one's is, in every sport.
+            EXPECT_NEAR(custom.x(), sport == 5 ? -1.1 : -14.45, 1e-9);
+            EXPECT_NEAR(custom.y(), sport == 5 ? 2.2 : 0, 1e-9);
+            const Rect r = custom.getBounds(&current);
+            EXPECT_NEAR(r.x, one.x, 1e-6);
             EXPECT_NEAR(r.y, one.y, 1e-6);
             EXPECT_NEAR(r.width, one.width, 1e-6);
             EXPECT_NEAR(r.height, one.height, 1e-6);
@@ -317,6 +322,9 @@ TEST(FieldVariants, EverySportDrawsThreeDifferentVariantsOnOneRectangle) {
         SportsTavlo& app = h.start();
         Container& current = *app.views.current_area();
         const Rect one = app.views.variant(0)->getBounds(&current);
+        // Nothing drawn outside the rectangle that starts where a custom background goes.
+        EXPECT_NEAR(one.x, sport == 5 ? -1.1 : -14.45, 1e-6) << sport;
+        EXPECT_NEAR(one.y, sport == 5 ? 2.2 : 0, 1e-6) << sport;
         Image pictures[3];
         for (int a = 0; a < 3; ++a) {
             DisplayObject& v = *app.views.variant(a);
