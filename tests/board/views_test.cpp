@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "platform/files/files.h"
 #include "tests/support/app_harness.h"
@@ -47,8 +48,58 @@ protected:
         return {v.variant(0)->visible(), v.variant(1)->visible(), v.variant(2)->visible(),
                 custom != nullptr && custom->visible()};
     }
+    // How long the tween of `o` that runs now goes on, to the frame.
+    double tween_seconds(const DisplayObject& o) {
+        int frames = 0;
+        while (h->app->tweens.isTweening(o) && frames < 600) {
+            h->advance(1.0 / 60);
+            ++frames;
+        }
+        return frames / 60.0;
+    }
     std::unique_ptr<AppHarness> h;
 };
+
+TEST_F(ViewsTest, EveryViewTweenRunsSixTenthsOfASecondEasingOut) {
+    SportsTavlo& app = start();
+    const std::pair<const char*, std::function<void()>> views[] = {
+        {"plus_zoom", [&] { app.views.plus_zoom(); }},
+        {"minus_zoom", [&] { app.views.minus_zoom(); }},
+        {"rotate_zone", [&] { app.views.rotate_zone(); }},
+        {"expand_zone", [&] { app.views.expand_zone(); }},
+        {"zoom_zone", [&] { app.views.zoom_zone(); }},
+        {"half_zone", [&] { app.views.half_zone(); }},
+        {"tap_zoom", [&] { app.touch.tap_zoom(Tap{}); }},
+    };
+    for (const auto& [name, view] : views) {
+        view();
+        EXPECT_NEAR(tween_seconds(*app.myPlay), 0.6, 1.5 / 60) << name;
+    }
+    // Strong ease-out: most of the way at half time.
+    app.views.expand_zone();
+    settle();
+    const double before = app.myPlay->scaleX();
+    app.views.plus_zoom();
+    h->advance(0.3);
+    EXPECT_NEAR((app.myPlay->scaleX() - before) / (0.2 * before), easeValue(Ease::StrongEaseOut, 0.5), 0.01);
+}
+
+TEST_F(ViewsTest, TheFieldFadesOutInThreeTenthsAndInInFiveTenths) {
+    SportsTavlo& app = start();
+    Container& area = *app.views.area_mc();
+    app.views.slide_play_area(1);
+    h->advance(0.1);
+    // Circular ease-in-out: slow at first.
+    EXPECT_NEAR(area.alpha(), 1 - easeValue(Ease::CircEaseInOut, 1.0 / 3), 0.02);
+    int frames = 6;
+    while (!app.views.variant(1)->visible() && frames < 600) {
+        h->advance(1.0 / 60);
+        ++frames;
+    }
+    EXPECT_NEAR(frames / 60.0, 0.3, 1.5 / 60) << "fade out";
+    EXPECT_NEAR(tween_seconds(area), 0.5, 1.5 / 60) << "fade in";
+    EXPECT_DOUBLE_EQ(area.alpha(), 1);
+}
 
 TEST_F(ViewsTest, QuarterTurnsStepRoundAndAnOddAngleJoinsTheCycle) {
     SportsTavlo& app = start();
