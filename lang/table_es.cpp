@@ -140,7 +140,7 @@ const LanguageTable& spanish_table() {
         {"insert_frame_text", "Insertar fotograma"},
         {"overwrite_current", "Sobrescribir el actual"},
         {"insert_append", "Insertar tras el actual,Añadir al final,Cancelar"},
-        {"delete_keyframe", "¿Eliminar el fotograma clave n.º"},
+        {"delete_keyframe", "¿Eliminar el fotograma clave n.º "},
         {"transition_time_text", "Tiempo de transición (s)"},
         {"please_load_play", "carga una jugada o añade al menos 2 fotogramas clave"},
         {"warning_text", "Aviso"},

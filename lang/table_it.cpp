@@ -140,7 +140,7 @@ const LanguageTable& italian_table() {
         {"insert_frame_text", "Inserisci fotogramma"},
         {"overwrite_current", "Sovrascrivi l'attuale"},
         {"insert_append", "Inserisci dopo l'attuale,Aggiungi alla fine,Annulla"},
-        {"delete_keyframe", "Eliminare il fotogramma chiave n."},
+        {"delete_keyframe", "Eliminare il fotogramma chiave n. "},
         {"transition_time_text", "Tempo di transizione (s)"},
         {"please_load_play", "carica uno schema o aggiungi almeno 2 fotogrammi chiave"},
         {"warning_text", "Attenzione"},

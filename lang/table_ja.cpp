@@ -140,7 +140,7 @@ const LanguageTable& japanese_table() {
         {"insert_frame_text", "フレームを挿入"},
         {"overwrite_current", "現在のフレームを上書き"},
         {"insert_append", "現在のフレームの後に挿入,最後に追加,キャンセル"},
-        {"delete_keyframe", "キーフレームを削除しますか #"},
+        {"delete_keyframe", "キーフレームを削除 #"},
         {"transition_time_text", "切り替え時間（秒）"},
         {"please_load_play", "プレーを読み込むか、キーフレームを2つ以上追加してください"},
         {"warning_text", "警告"},

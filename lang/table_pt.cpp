@@ -140,7 +140,7 @@ const LanguageTable& portuguese_table() {
         {"insert_frame_text", "Inserir quadro"},
         {"overwrite_current", "Substituir o atual"},
         {"insert_append", "Inserir após o atual,Adicionar ao final,Cancelar"},
-        {"delete_keyframe", "Excluir o quadro-chave nº"},
+        {"delete_keyframe", "Excluir o quadro-chave nº "},
         {"transition_time_text", "Tempo de transição (s)"},
         {"please_load_play", "carregue uma jogada ou adicione pelo menos 2 quadros-chave"},
         {"warning_text", "Aviso"},

@@ -69,6 +69,40 @@ TEST(KeyframeForms, PositionsFollowTheFormOfEachSport) {
     }
 }
 
+// Referees 1-3 (children 55-57) and balls 2-5 (children 58-61) travel between
+// devices in fixed fields: each slot is written where its x and y belong and
+// comes back from there.
+TEST(KeyframeForms, RefereesAndLaterBallsHaveTheirFieldsAndComeBackFromThem) {
+    struct Case {
+        int sport;
+        std::size_t first;  // field of referee 1's x
+    };
+    for (const Case& c : {Case{14, 62}, Case{5, 46}}) {
+        SCOPED_TRACE(c.sport);
+        AppHarness hs(c.sport);
+        SportsTavlo& a = hs.start();
+        Container& layer = *a.myPlayers;
+        // Child n stands at (10 n + 1, -(10 n + 2)): child 55 at (551, -552).
+        for (int n = 55; n <= 61; ++n) layer.getChildAt(n)->setPosition(10 * n + 1, -(10 * n + 2));
+        a.keyframes.addframe();
+        const auto f = split_fields(a.current_animation_array.at(0), ',');
+        const std::vector<std::string> expected = {
+            "551", "-552", "561", "-562", "571", "-572",                  // referees 1-3
+            "581", "-582", "591", "-592", "601", "-602", "611", "-612"};  // balls 2-5
+        ASSERT_GE(f.size(), c.first + expected.size());
+        EXPECT_EQ(std::vector<std::string>(f.begin() + c.first, f.begin() + c.first + expected.size()), expected);
+
+        for (int n = 55; n <= 61; ++n) layer.getChildAt(n)->setPosition(0, 0);
+        a.keyframes.addframe();
+        a.keyframes.backframe();  // the stepping move reads keyframe 1
+        hs.advance(1.5);
+        for (int n = 55; n <= 61; ++n) {
+            EXPECT_DOUBLE_EQ(layer.getChildAt(n)->x(), 10 * n + 1) << n;
+            EXPECT_DOUBLE_EQ(layer.getChildAt(n)->y(), -(10 * n + 2)) << n;
+        }
+    }
+}
+
 TEST_F(KeyframesTest, DrawingCaptureIsOneOrATransparentSnapshotOfTheDrawingArea) {
     EXPECT_EQ(app.keyframes.test_ani_doodle(), "1");
 
