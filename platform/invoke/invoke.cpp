@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "platform/files/files.h"
@@ -125,10 +126,10 @@ std::string invokeChannelName(int sport) {
     const QString hash =
         QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16));
     const QString file = QStringLiteral("sports-tavlo-%1-%2-%3").arg(::getuid()).arg(hash).arg(sport);
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    // Qt checks that the folder is the user's own, or makes one that is.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     QString path = QDir(runtime).filePath(file);
-    if (runtime.isEmpty() || !QFileInfo(runtime).isDir() || path.toUtf8().size() > maxSocketPath)
-        path = QDir(QDir::tempPath()).filePath(file);
+    if (runtime.isEmpty() || path.toUtf8().size() > maxSocketPath) path = QDir(QDir::tempPath()).filePath(file);
     return path.toStdString();
 }
 

@@ -30,8 +30,8 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments);
 bool acceptableTarget(const std::string& target);
 
 // The socket that the program listens on, one per user, storage folder and
-// sport: in XDG_RUNTIME_DIR when set (a folder of the user's own), else in the
-// temporary folder with the user's name in it.
+// sport: in the user's runtime folder (XDG_RUNTIME_DIR), or in the temporary
+// folder, with the user's id in its name, when that path would be too long.
 std::string invokeChannelName(int sport);
 
 class InvokeChannel {

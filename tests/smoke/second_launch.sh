@@ -7,9 +7,9 @@
 # folder, gets a window of its own.
 # Usage: second_launch.sh PROGRAM PLAY.txt OTHER-SPORT-PROGRAM
 set -euo pipefail
-program=$1
+program=$(realpath "$1")
 play=$2
-other=$3
+other=$(realpath "$3")
 work=$(mktemp -d)
 pids=()
 xvfb=
@@ -26,7 +26,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")"
 export TAVLO_DOCUMENTS_DIR="$work/documents" TAVLO_DATA_DIR="$work/data" XDG_RUNTIME_DIR="$work/run"
 unset QT_QPA_PLATFORM
-mkdir -p "$work/documents" "$work/run"
+mkdir -p "$work/documents"
+mkdir -m 700 "$work/run"
 cp "$play" "$work/documents/play.txt"
 cp "$play" "$work/documents/backup.db"
 

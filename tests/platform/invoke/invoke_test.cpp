@@ -4,6 +4,7 @@
 // messages that are too long, cut short or not paths.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -82,6 +83,7 @@ TEST(ChannelName, OnePerStorageFolderAndSportInTheUsersRuntimeFolder) {
     TempDirs dirs;
     const std::string runtime = joinPath(dirs.documents(), "run");
     ASSERT_TRUE(createFolder(runtime));
+    ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);  // the user's own, or Qt refuses it
     const char* saved = std::getenv("XDG_RUNTIME_DIR");
     const std::string before = saved ? saved : "";
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
@@ -99,6 +101,7 @@ TEST(ChannelName, OnePerStorageFolderAndSportInTheUsersRuntimeFolder) {
     // A runtime folder too long for a socket path gives way to the temporary folder.
     const std::string deep = joinPath(runtime, std::string(120, 'd'));
     ASSERT_TRUE(createFolder(deep));
+    ASSERT_EQ(chmod(deep.c_str(), 0700), 0);
     setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
     EXPECT_EQ(invokeChannelName(14).rfind(QDir::tempPath().toStdString() + "/sports-tavlo-", 0), 0u);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
