@@ -20,14 +20,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
-export TAVLO_DOCUMENTS_DIR="$work/documents" TAVLO_DATA_DIR="$work/data" XDG_RUNTIME_DIR="$work/run"
-unset QT_QPA_PLATFORM
+source "$(dirname "$0")/x_server.sh"
 mkdir -p "$work/documents"
-mkdir -m 700 "$work/run"
 cp "$play" "$work/documents/play.txt"
 cp "$play" "$work/documents/backup.db"
 
@@ -100,7 +94,7 @@ for _ in $(seq 50); do [ "$(windows_of "$first")" -ge 2 ] && break; sleep 0.2; d
 # A program that dies leaves its socket behind; the next one takes it over.
 kill -KILL "$first"
 wait "$first" 2>/dev/null || true
-ls "$work/run"/sports-tavlo-* >/dev/null 2>&1 || fail "the killed program left no socket to take over"
+ls "$work"/sports-tavlo-* >/dev/null 2>&1 || fail "the killed program left no socket to take over"
 start successor "$program"
 # Arguments that are neither files nor addresses get a line each and are ignored.
 launch fourth 2 backup.db missing.txt --frobnicate
