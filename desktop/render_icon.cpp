@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
         const tavlo::Image image = tavlo::renderToImage(icon, size, size, tavlo::Matrix{scale, 0, 0, scale, 0, 0});
         const std::string out = tavlo::joinPath(folder, std::to_string(size) + "x" + std::to_string(size));
         std::string error;
-        if (!tavlo::createFolder(out) || !tavlo::writeBytesNow(tavlo::joinPath(out, name), tavlo::encodePng(image), &error)) {
+        if (!tavlo::createFolder(out) ||
+            !tavlo::writeBytesNow(tavlo::joinPath(out, name), tavlo::encodePng(image), &error)) {
             std::fprintf(stderr, "render_icon: %s: %s\n", out.c_str(), error.c_str());
             return 1;
         }

@@ -120,7 +120,8 @@ protected:
     // Runs the event loop until the listener has taken `count` launches.
     void waitForArrivals(std::size_t count) {
         QDeadlineTimer deadline(10000);
-        while (arrivals.size() < count && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (arrivals.size() < count && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     // A launch that writes raw bytes, as a foreign program could.
     void sendRaw(const QByteArray& bytes) {
