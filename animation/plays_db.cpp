@@ -20,6 +20,18 @@ void statements::fill_lists(const SqlResult& result, std::vector<std::string>& s
     }
 }
 
+std::vector<SqlStatement> statements::store(const std::string& name, const std::string& text,
+                                           std::int64_t replaced) {
+    std::vector<SqlStatement> out;
+    if (replaced != 0) out.push_back({delete_row(replaced), {}});
+    out.push_back({insert, {{"@nume", name}, {"@telefon", text}}});
+    return out;
+}
+
+std::int64_t statements::id_at(const std::vector<std::int64_t>& ids, int row) {
+    return row >= 0 && static_cast<std::size_t>(row) < ids.size() ? ids[static_cast<std::size_t>(row)] : 0;
+}
+
 void PlaysDb::openHandler3() {
     app.conn3.execute(statements::create, [this](const SqlResult&) { retrieveData3(); });
 }
@@ -32,18 +44,27 @@ void PlaysDb::selectHandler3(const SqlResult& result) {
     statements::fill_lists(result, app.animation_array, app.animation_name_array, app.animation_arrayID);
 }
 
-void PlaysDb::adder4() {
-    app.conn3.execute(statements::insert, {{"@nume", app.global_text_input}, {"@telefon", app.current_animation_string}},
-                      [this](const SqlResult&) { retrieveData3(); });
-    // Shown at once: the insert's outcome is never reported.
-    app.dialogs.toast(app.ui.get("play_has_been_saved_text"));
+void PlaysDb::adder4(std::int64_t replaced) {
+    app.conn3.transaction(
+        statements::store(app.global_text_input, app.current_animation_string, replaced),
+        [this](const SqlResult&) {
+            app.dialogs.toast(app.ui.get("play_has_been_saved_text"));
+            retrieveData3();
+        },
+        [this](const std::string&) { app.show_write_failure("save_failed"); });
 }
 
 void PlaysDb::delete_current_animation(int row, bool toast) {
     if (row < 0 || static_cast<std::size_t>(row) >= app.animation_arrayID.size()) return;
-    if (toast && static_cast<std::size_t>(row) < app.animation_name_array.size())
-        app.dialogs.toast(app.ui.get("deleted_text") + " " + app.animation_name_array[row]);
-    app.conn3.execute(statements::delete_row(app.animation_arrayID[row]), [this](const SqlResult&) { retrieveData3(); });
+    const std::string name =
+        static_cast<std::size_t>(row) < app.animation_name_array.size() ? app.animation_name_array[row] : "";
+    app.conn3.execute(
+        statements::delete_row(app.animation_arrayID[row]),
+        [this, toast, name](const SqlResult&) {
+            if (toast) app.dialogs.toast(app.ui.get("deleted_text") + " " + name);
+            retrieveData3();
+        },
+        [this](const std::string&) { app.show_write_failure("delete_failed"); });
 }
 
 }  // namespace tavlo

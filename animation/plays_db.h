@@ -18,6 +18,13 @@ inline constexpr const char* select = "SELECT id, nume, telefon FROM contacte OR
 inline constexpr const char* insert = "INSERT INTO contacte(nume, telefon)VALUES(@nume, @telefon)";
 inline std::string delete_row(std::int64_t id) { return "DELETE FROM contacte WHERE id=" + std::to_string(id); }
 
+// Inserts the row `name`, `text`; with a `replaced` row id other than 0 that row
+// is deleted in the same transaction, so a failed insert keeps it.
+std::vector<SqlStatement> store(const std::string& name, const std::string& text, std::int64_t replaced);
+
+// The row id at `row` of a list; 0 for a row outside it.
+std::int64_t id_at(const std::vector<std::int64_t>& ids, int row);
+
 // Replaces the three index-aligned lists with the rows of a select, in result order.
 void fill_lists(const SqlResult& result, std::vector<std::string>& stored, std::vector<std::string>& names,
                 std::vector<std::int64_t>& ids);
@@ -32,9 +39,12 @@ public:
     void openHandler3();
     void retrieveData3();
     void selectHandler3(const SqlResult& result);
-    // Stores `current_animation_string` under the name `global_text_input`.
-    void adder4();
+    // Stores `current_animation_string` under the name `global_text_input`,
+    // replacing the row of id `replaced` (0: none) in the same transaction. The
+    // toast comes once it is stored; a failure leaves the list and says so.
+    void adder4(std::int64_t replaced = 0);
     // Deletes row `row` of the lists by its row id; nothing for a row outside them.
+    // The toast, when asked, comes once the row is gone.
     void delete_current_animation(int row, bool toast);
 
 private:

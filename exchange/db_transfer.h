@@ -47,6 +47,8 @@ public:
     bool is_closed() const { return closing_; }
 
 private:
+    // Opens the chosen connection again, with these completions.
+    void reopen(std::function<void()> opened, std::function<void(const std::string&)> failed = {});
     // Runs `then` once the closing connection has finished its statements.
     void after_close(std::function<void()> then);
 
