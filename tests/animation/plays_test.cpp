@@ -2,6 +2,8 @@
 // real dialogs' road and the real plays database file.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "animation/play_string.h"
 #include "animation/plays.h"
 #include "tests/support/app_harness.h"
@@ -131,6 +133,54 @@ TEST_F(PlaysTest, AnExistingNameAsksToOverwriteNoKeepsYesReplaces) {
     EXPECT_NE(now[0].id, first[0].id);
     EXPECT_EQ(split_fields(now[0].text, '*')[1], "7,8/9,10");
     EXPECT_EQ(app.animation_arrayID, (std::vector<std::int64_t>{now[0].id}));
+}
+
+TEST_F(PlaysTest, ADatabaseThatCannotBeWrittenSavesNothingAndSaysSo) {
+    keyframes({"1,2", "3,4"});
+    save("Kept");
+    const auto before = rows();
+    ASSERT_EQ(before.size(), 1u);
+    app.conn3.execute(refuse_inserts);
+    app.conn3.execute(refuse_deletes);
+    h.drain();
+    keyframes({"7,8", "9,10"});
+
+    // A new name, an overwrite (its delete would succeed alone) and a delete.
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char* message;
+    } cases[] = {
+        {"new", [&] { save("Lost"); }, "Not saved, the database could not be written"},
+        {"overwrite",
+         [&] {
+             save("Kept");
+             h.dialogs.answer(113, "1");
+             h.drain();
+         },
+         "Not saved, the database could not be written"},
+        {"delete",
+         [&] {
+             app.plays.handle_delete_selection(0);
+             h.dialogs.answer(133, "0");
+             h.drain();
+         },
+         "Not deleted, the database could not be written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.dialogs.clear();
+        c.act();
+        EXPECT_TRUE(h.dialogs.toasts().empty()) << h.dialogs.lastToast();
+        const auto* alert = h.dialogs.latestWithId(1000);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->title, "Error");
+        EXPECT_EQ(alert->message, c.message);
+        EXPECT_EQ(alert->buttons, (std::vector<std::string>{"OK"}));
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(app.animation_name_array, (std::vector<std::string>{"Kept"}));
+        EXPECT_EQ(app.animation_arrayID, (std::vector<std::int64_t>{before[0].id}));
+    }
 }
 
 TEST_F(PlaysTest, OpenAndDeleteWithNoSavedPlaySayTheDatabaseIsEmpty) {
