@@ -256,7 +256,9 @@ TEST_F(DbTransferTest, AFileThatIsNotADatabaseOfPlaysLeavesTheDatabaseAsItWas) {
         EXPECT_FALSE(app.db_transfer.is_closed());
         EXPECT_TRUE(usable(app.conn3));
         EXPECT_FALSE(fileExists(plays_file() + ".kept"));
-        if (std::string(c.name) != "blocked.db") EXPECT_FALSE(fileExists(plays_file() + ".import"));
+        if (std::string(c.name) != "blocked.db") {
+            EXPECT_FALSE(fileExists(plays_file() + ".import"));
+        }
         app.plays_db.retrieveData3();  // the list as the file holds it now
         h.drain();
         EXPECT_EQ(app.animation_name_array, (std::vector<std::string>{"Press", "Sweep"}));
