@@ -20,12 +20,31 @@ void statements::fill_lists(const SqlResult& result, std::vector<std::string>& s
     }
 }
 
-std::vector<SqlStatement> statements::store(const std::string& name, const std::string& text,
-                                           std::int64_t replaced) {
-    std::vector<SqlStatement> out;
-    if (replaced != 0) out.push_back({delete_row(replaced), {}});
-    out.push_back({insert, {{"@nume", name}, {"@telefon", text}}});
-    return out;
+namespace {
+
+// The completion of a write: the toast (none when empty), then the reload.
+SqlConnection::OnResult written(SportsTavlo& app, const std::string& toast, std::function<void()> reload) {
+    return [&app, toast, reload = std::move(reload)](const SqlResult&) {
+        if (!toast.empty()) app.dialogs.toast(toast);
+        reload();
+    };
+}
+
+}  // namespace
+
+void store_row(SportsTavlo& app, SqlConnection& conn, const std::string& name, const std::string& text,
+               std::int64_t replaced, const std::string& toast, std::function<void()> reload) {
+    std::vector<SqlStatement> statements;
+    if (replaced != 0) statements.push_back({statements::delete_row(replaced), {}});
+    statements.push_back({statements::insert, {{"@nume", name}, {"@telefon", text}}});
+    conn.transaction(std::move(statements), written(app, toast, std::move(reload)),
+                     [&app](const std::string&) { app.show_write_failure("save_failed"); });
+}
+
+void delete_row(SportsTavlo& app, SqlConnection& conn, std::int64_t id, const std::string& toast,
+                std::function<void()> reload) {
+    conn.execute(statements::delete_row(id), written(app, toast, std::move(reload)),
+                 [&app](const std::string&) { app.show_write_failure("delete_failed"); });
 }
 
 std::int64_t statements::id_at(const std::vector<std::int64_t>& ids, int row) {
@@ -45,26 +64,16 @@ void PlaysDb::selectHandler3(const SqlResult& result) {
 }
 
 void PlaysDb::adder4(std::int64_t replaced) {
-    app.conn3.transaction(
-        statements::store(app.global_text_input, app.current_animation_string, replaced),
-        [this](const SqlResult&) {
-            app.dialogs.toast(app.ui.get("play_has_been_saved_text"));
-            retrieveData3();
-        },
-        [this](const std::string&) { app.show_write_failure("save_failed"); });
+    store_row(app, app.conn3, app.global_text_input, app.current_animation_string, replaced,
+              app.ui.get("play_has_been_saved_text"), [this] { retrieveData3(); });
 }
 
 void PlaysDb::delete_current_animation(int row, bool toast) {
     if (row < 0 || static_cast<std::size_t>(row) >= app.animation_arrayID.size()) return;
-    const std::string name =
-        static_cast<std::size_t>(row) < app.animation_name_array.size() ? app.animation_name_array[row] : "";
-    app.conn3.execute(
-        statements::delete_row(app.animation_arrayID[row]),
-        [this, toast, name](const SqlResult&) {
-            if (toast) app.dialogs.toast(app.ui.get("deleted_text") + " " + name);
-            retrieveData3();
-        },
-        [this](const std::string&) { app.show_write_failure("delete_failed"); });
+    const bool named = toast && static_cast<std::size_t>(row) < app.animation_name_array.size();
+    delete_row(app, app.conn3, app.animation_arrayID[row],
+               named ? app.ui.get("deleted_text") + " " + app.animation_name_array[row] : "",
+               [this] { retrieveData3(); });
 }
 
 }  // namespace tavlo

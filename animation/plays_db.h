@@ -2,6 +2,7 @@
 // The plays database: the statements both databases share, and the plays
 // database's open, create and select chain with its name-ordered lists.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,6 @@ inline constexpr const char* select = "SELECT id, nume, telefon FROM contacte OR
 inline constexpr const char* insert = "INSERT INTO contacte(nume, telefon)VALUES(@nume, @telefon)";
 inline std::string delete_row(std::int64_t id) { return "DELETE FROM contacte WHERE id=" + std::to_string(id); }
 
-// Inserts the row `name`, `text`; with a `replaced` row id other than 0 that row
-// is deleted in the same transaction, so a failed insert keeps it.
-std::vector<SqlStatement> store(const std::string& name, const std::string& text, std::int64_t replaced);
-
 // The row id at `row` of a list; 0 for a row outside it.
 std::int64_t id_at(const std::vector<std::int64_t>& ids, int row);
 
@@ -29,6 +26,16 @@ std::int64_t id_at(const std::vector<std::int64_t>& ids, int row);
 void fill_lists(const SqlResult& result, std::vector<std::string>& stored, std::vector<std::string>& names,
                 std::vector<std::int64_t>& ids);
 }  // namespace statements
+
+// The writes of both databases. Once the database has it, the toast (none when
+// empty) shows and `reload` runs; a failure shows the "Error" alert instead and
+// leaves the lists as they are. store_row inserts the row `name`, `text`; a
+// `replaced` row id other than 0 is deleted in the same transaction, so a
+// failed insert keeps that row.
+void store_row(SportsTavlo& app, SqlConnection& conn, const std::string& name, const std::string& text,
+               std::int64_t replaced, const std::string& toast, std::function<void()> reload);
+void delete_row(SportsTavlo& app, SqlConnection& conn, std::int64_t id, const std::string& toast,
+                std::function<void()> reload);
 
 class PlaysDb {
 public:

@@ -172,11 +172,7 @@ TEST_F(PlaysTest, ADatabaseThatCannotBeWrittenSavesNothingAndSaysSo) {
         h.dialogs.clear();
         c.act();
         EXPECT_TRUE(h.dialogs.toasts().empty()) << h.dialogs.lastToast();
-        const auto* alert = h.dialogs.latestWithId(1000);
-        ASSERT_NE(alert, nullptr);
-        EXPECT_EQ(alert->title, "Error");
-        EXPECT_EQ(alert->message, c.message);
-        EXPECT_EQ(alert->buttons, (std::vector<std::string>{"OK"}));
+        EXPECT_EQ(h.dialogs.failureMessage(), c.message);
         EXPECT_EQ(rows(), before);
         EXPECT_EQ(app.animation_name_array, (std::vector<std::string>{"Kept"}));
         EXPECT_EQ(app.animation_arrayID, (std::vector<std::int64_t>{before[0].id}));

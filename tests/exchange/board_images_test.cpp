@@ -120,10 +120,7 @@ TEST_F(BoardImagesTest, APictureThatCannotBeWrittenSaysSoAndSharesNothing) {
         h.dialogs.answer(102, "1");
         h.drain();
         EXPECT_TRUE(h.dialogs.toasts().empty()) << h.dialogs.lastToast();
-        const auto* alert = h.dialogs.latestWithId(1000);
-        ASSERT_NE(alert, nullptr);
-        EXPECT_EQ(alert->title, "Error");
-        EXPECT_EQ(alert->message, "The file could not be written");
+        EXPECT_EQ(h.dialogs.failureMessage(), "The file could not be written");
         EXPECT_EQ(h.share.count(), 0u);
         EXPECT_TRUE(isFolder(file("Drill.jpg") + "/inside"));
         EXPECT_FALSE(app.find("myPlay/bannerPB")->visible());

@@ -197,10 +197,7 @@ TEST_F(CoachPlanTest, APlanThatCannotBeWrittenClosesTheProgressSaysSoAndSharesNo
     ASSERT_TRUE(h.dialogs.isOpen(999));
     load_after_a_second();
     EXPECT_FALSE(h.dialogs.isOpen(999));
-    const auto* alert = h.dialogs.latestWithId(1000);
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->title, "Error");
-    EXPECT_EQ(alert->message, "The file could not be written");
+    EXPECT_EQ(h.dialogs.failureMessage(), "The file could not be written");
     EXPECT_TRUE(h.share.files().empty());
     EXPECT_TRUE(isFolder(file("Week.pdf") + "/inside"));
 }

@@ -117,10 +117,7 @@ TEST_F(SharingTest, AnEmptyNameSharesNothingAndOddNamesStayInTheSportFolder) {
 TEST_F(SharingTest, AFileThatCannotBeWrittenSaysSoAndSharesNothing) {
     ASSERT_TRUE(createFolder(joinPath(folder(), "Corner.txt/inside")));  // a folder where the file should go
     app.sharing.sharePlay("Corner", "text");
-    const auto* alert = h.dialogs.latestWithId(1000);
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->title, "Error");
-    EXPECT_EQ(alert->message, "The file could not be written");
+    EXPECT_EQ(h.dialogs.failureMessage(), "The file could not be written");
     EXPECT_EQ(h.share.count(), 0u);
     EXPECT_TRUE(isFolder(joinPath(folder(), "Corner.txt/inside")));
 }
