@@ -41,7 +41,7 @@ void store_row(SportsTavlo& app, SqlConnection& conn, const std::string& name, c
                      [&app](const std::string&) { app.show_write_failure("save_failed"); });
 }
 
-void delete_row(SportsTavlo& app, SqlConnection& conn, std::int64_t id, const std::string& toast,
+void remove_row(SportsTavlo& app, SqlConnection& conn, std::int64_t id, const std::string& toast,
                 std::function<void()> reload) {
     conn.execute(statements::delete_row(id), written(app, toast, std::move(reload)),
                  [&app](const std::string&) { app.show_write_failure("delete_failed"); });
@@ -71,7 +71,7 @@ void PlaysDb::adder4(std::int64_t replaced) {
 void PlaysDb::delete_current_animation(int row, bool toast) {
     if (row < 0 || static_cast<std::size_t>(row) >= app.animation_arrayID.size()) return;
     const bool named = toast && static_cast<std::size_t>(row) < app.animation_name_array.size();
-    delete_row(app, app.conn3, app.animation_arrayID[row],
+    remove_row(app, app.conn3, app.animation_arrayID[row],
                named ? app.ui.get("deleted_text") + " " + app.animation_name_array[row] : "",
                [this] { retrieveData3(); });
 }

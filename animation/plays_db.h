@@ -34,7 +34,7 @@ void fill_lists(const SqlResult& result, std::vector<std::string>& stored, std::
 // failed insert keeps that row.
 void store_row(SportsTavlo& app, SqlConnection& conn, const std::string& name, const std::string& text,
                std::int64_t replaced, const std::string& toast, std::function<void()> reload);
-void delete_row(SportsTavlo& app, SqlConnection& conn, std::int64_t id, const std::string& toast,
+void remove_row(SportsTavlo& app, SqlConnection& conn, std::int64_t id, const std::string& toast,
                 std::function<void()> reload);
 
 class PlaysDb {

@@ -1,7 +1,9 @@
 #pragma once
 // Export and import of the two databases through the sport folder. A
 // connection is closed only while its file is copied, and every end of both
-// roads, cancelling included, opens it again.
+// roads, cancelling included, opens it again. An imported file replaces the
+// database only once it has been checked, and the old file comes back when the
+// reopened connection cannot read the new one.
 #include <cstdint>
 #include <functional>
 #include <string>

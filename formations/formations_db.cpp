@@ -90,7 +90,7 @@ void FormationsDb::delete_selected_formation(int i, bool toast) {
     if (i < 0 || static_cast<std::size_t>(i) >= app.formation_arrayID.size() ||
         static_cast<std::size_t>(i) >= app.formation_name_array.size())
         return;
-    delete_row(app, app.conn2, app.formation_arrayID[i],
+    remove_row(app, app.conn2, app.formation_arrayID[i],
                toast ? app.ui.get("deleted_text") + " " + app.formation_name_array[i] : "",
                [this] { retrieveData2(); });
 }

@@ -241,9 +241,15 @@ bool databaseHasTable(const std::string& path, const std::string& table, const s
     if (!kind.ok) return failed(kind.error);
     if (!info.ok) return failed(info.error);
     if (kind.result.rows.empty() || sqlInt(kind.result.rows[0].at("n")) == 0) return failed("no such table: " + table);
+    // Names compare as the engine compares them: ASCII letters in either case.
+    auto folded = [](std::string name) {
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return name;
+    };
     for (const std::string& column : columns) {
         bool found = false;
-        for (const SqlRow& row : info.result.rows) found = found || sqlText(row.at("name")) == column;
+        for (const SqlRow& row : info.result.rows) found = found || folded(sqlText(row.at("name"))) == folded(column);
         if (!found) return failed("no such column: " + column);
     }
     return true;

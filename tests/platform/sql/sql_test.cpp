@@ -259,7 +259,7 @@ TEST_F(SqlTest, ADatabaseFileIsCheckedReadOnlyForItsTableAndColumns) {
         loop.drain();
     };
     make("good.db", kCreate);
-    make("upper.db", "CREATE TABLE CONTACTE(nume TEXT, telefon TEXT, extra INTEGER)");
+    make("upper.db", "CREATE TABLE CONTACTE(Nume TEXT, TELEFON TEXT, extra INTEGER)");
     make("other.db", "CREATE TABLE plays(nume TEXT, telefon TEXT)");
     make("short.db", "CREATE TABLE contacte(id INTEGER PRIMARY KEY, nume TEXT)");
     make("view.db", "CREATE TABLE t(nume TEXT, telefon TEXT); CREATE VIEW contacte AS SELECT * FROM t");
