@@ -158,7 +158,8 @@ void PlaysCommands::onCloseTextInput_Save_Animation() {
         app.dialogs.toast(ui.get("not_saved_name"));
 }
 
-void PlaysCommands::save_animation() {
+void PlaysCommands::save_animation(int replaced_row) {
+    const std::int64_t replaced = statements::id_at(app.animation_arrayID, replaced_row);
     // A one-keyframe play always stores the board as it is now.
     if (app.current_animation_array.empty()) {
         app.keyframes.append();
@@ -168,7 +169,7 @@ void PlaysCommands::save_animation() {
     }
     app.play_string.write_play_form();
     app.current_animation_name = app.global_text_input;
-    app.plays_db.adder4();
+    app.plays_db.adder4(replaced);
 }
 
 // --- Open ---------------------------------------------------------------------

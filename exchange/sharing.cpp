@@ -80,7 +80,10 @@ void Sharing::sharePlay(const std::string& name, const std::string& text) {
     }
     const std::string path = shared_path(name);
     createFolder(joinPath(documentsDirectory(), app.create_sport_folder));
-    writeBytesNow(path, Bytes(text.begin(), text.end()));  // a failed write is not reported
+    if (!writeBytesNow(path, Bytes(text.begin(), text.end()))) {
+        app.show_write_failure("write_failed");
+        return;
+    }
     share_file(path, name + ".txt", "text/plain");
 }
 

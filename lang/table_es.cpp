@@ -196,6 +196,7 @@ const LanguageTable& spanish_table() {
         {"one_sec_text", "Un momento..."},
         {"loading_text", "Cargando..."},
         {"save_failed", "No guardado, no se pudo escribir en la base de datos"},
+        {"delete_failed", "No eliminado, no se pudo escribir en la base de datos"},
         {"write_failed", "No se pudo escribir el archivo"},
         {"video_failed", "No se pudo crear el vídeo"},
         {"video_no_audio", "No se encontró ningún micrófono, el vídeo se grabará sin sonido"},

@@ -196,6 +196,7 @@ const LanguageTable& italian_table() {
         {"one_sec_text", "Un attimo..."},
         {"loading_text", "Caricamento..."},
         {"save_failed", "Non salvato, impossibile scrivere nel database"},
+        {"delete_failed", "Non eliminato, impossibile scrivere nel database"},
         {"write_failed", "Impossibile scrivere il file"},
         {"video_failed", "Impossibile creare il video"},
         {"video_no_audio", "Nessun microfono trovato, il video sarà registrato senza audio"},

@@ -196,6 +196,7 @@ const LanguageTable& japanese_table() {
         {"one_sec_text", "少々お待ちください..."},
         {"loading_text", "読み込み中..."},
         {"save_failed", "保存されませんでした。データベースに書き込めません"},
+        {"delete_failed", "削除されませんでした。データベースに書き込めません"},
         {"write_failed", "ファイルを書き込めませんでした"},
         {"video_failed", "動画を作成できませんでした"},
         {"video_no_audio", "マイクが見つからないため、音声なしで録画します"},

@@ -196,6 +196,7 @@ const LanguageTable& portuguese_table() {
         {"one_sec_text", "Um momento..."},
         {"loading_text", "Carregando..."},
         {"save_failed", "Não salvo, não foi possível gravar no banco de dados"},
+        {"delete_failed", "Não excluído, não foi possível gravar no banco de dados"},
         {"write_failed", "Não foi possível gravar o arquivo"},
         {"video_failed", "Não foi possível criar o vídeo"},
         {"video_no_audio", "Nenhum microfone encontrado, o vídeo será gravado sem som"},

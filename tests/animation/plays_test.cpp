@@ -135,6 +135,50 @@ TEST_F(PlaysTest, AnExistingNameAsksToOverwriteNoKeepsYesReplaces) {
     EXPECT_EQ(app.animation_arrayID, (std::vector<std::int64_t>{now[0].id}));
 }
 
+TEST_F(PlaysTest, ADatabaseThatCannotBeWrittenSavesNothingAndSaysSo) {
+    keyframes({"1,2", "3,4"});
+    save("Kept");
+    const auto before = rows();
+    ASSERT_EQ(before.size(), 1u);
+    app.conn3.execute(refuse_inserts);
+    app.conn3.execute(refuse_deletes);
+    h.drain();
+    keyframes({"7,8", "9,10"});
+
+    // A new name, an overwrite (its delete would succeed alone) and a delete.
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char* message;
+    } cases[] = {
+        {"new", [&] { save("Lost"); }, "Not saved, the database could not be written"},
+        {"overwrite",
+         [&] {
+             save("Kept");
+             h.dialogs.answer(113, "1");
+             h.drain();
+         },
+         "Not saved, the database could not be written"},
+        {"delete",
+         [&] {
+             app.plays.handle_delete_selection(0);
+             h.dialogs.answer(133, "0");
+             h.drain();
+         },
+         "Not deleted, the database could not be written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.dialogs.clear();
+        c.act();
+        EXPECT_TRUE(h.dialogs.toasts().empty()) << h.dialogs.lastToast();
+        EXPECT_EQ(h.dialogs.failureMessage(), c.message);
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(app.animation_name_array, (std::vector<std::string>{"Kept"}));
+        EXPECT_EQ(app.animation_arrayID, (std::vector<std::int64_t>{before[0].id}));
+    }
+}
+
 TEST_F(PlaysTest, OpenAndDeleteWithNoSavedPlaySayTheDatabaseIsEmpty) {
     app.plays.update_animation_list();
     app.plays.handle_delete_selection(0);

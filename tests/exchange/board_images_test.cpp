@@ -110,6 +110,23 @@ TEST_F(BoardImagesTest, AnExistingNameAsksAndOnlyYesReplacesAndShares) {
     }
 }
 
+TEST_F(BoardImagesTest, APictureThatCannotBeWrittenSaysSoAndSharesNothing) {
+    ASSERT_TRUE(createFolder(file("Drill.jpg") + "/inside"));  // a folder where the picture should go
+    for (int action : {0, 1}) {
+        SCOPED_TRACE(action);
+        h.dialogs.clear();
+        h.share.clear();
+        save("Drill", action);
+        h.dialogs.answer(102, "1");
+        h.drain();
+        EXPECT_TRUE(h.dialogs.toasts().empty()) << h.dialogs.lastToast();
+        EXPECT_EQ(h.dialogs.failureMessage(), "The file could not be written");
+        EXPECT_EQ(h.share.count(), 0u);
+        EXPECT_TRUE(isFolder(file("Drill.jpg") + "/inside"));
+        EXPECT_FALSE(app.find("myPlay/bannerPB")->visible());
+    }
+}
+
 TEST_F(BoardImagesTest, ThePictureIgnoresTheBoardsPlaceZoomAndTurnOnTheScreen) {
     const Image plain = app.board_images.draw_board("Same");
     app.myPlay->setScale(1.7);
