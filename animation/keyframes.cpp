@@ -1,6 +1,9 @@
 #include "animation/keyframes.h"
 
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "app/sports_tavlo.h"
 #include "formations/positions.h"
@@ -18,6 +21,27 @@ const char* const kTimerRows[] = {"0.25", "0.50", "0.75", "1.00", "1.50", "2.00"
 constexpr double kTimerSeconds[] = {0.25, 0.5, 0.75, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5};
 
 TextField* counter(const SportsTavlo& app, const char* path) { return dynamic_cast<TextField*>(app.find(path)); }
+
+// Shows the drawing layers for a capture and puts back what they were: playback
+// hides them with "Hide text/draw during animation", and they still hold the drawing.
+class LayersShown {
+public:
+    explicit LayersShown(std::initializer_list<Container*> layers) {
+        for (Container* layer : layers)
+            if (layer) {
+                kept_.emplace_back(layer, layer->visible());
+                layer->setVisible(true);
+            }
+    }
+    ~LayersShown() {
+        for (auto& [layer, visible] : kept_) layer->setVisible(visible);
+    }
+    LayersShown(const LayersShown&) = delete;
+    LayersShown& operator=(const LayersShown&) = delete;
+
+private:
+    std::vector<std::pair<Container*, bool>> kept_;
+};
 
 }  // namespace
 
@@ -54,6 +78,7 @@ std::string Keyframes::test_ani_doodle() {
     Container& board = *app.myPlay;
     const bool faint = app.aniTavlo->alpha() < 1;
     if (faint) app.aniTavlo->setAlpha(1);
+    const LayersShown layers{app.myTavlo, app.myText, app.aniTavlo};
     app.stage.setQuality(Quality::Best);
     DisplayObject* area = board.getChildByName("area_mc");
     if (area) area->setVisible(false);

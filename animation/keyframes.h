@@ -32,6 +32,11 @@ public:
     // Shows a Drawing entry; a snapshot appears once its decode completes.
     void test_ani_doodle_show(const std::string& entry);
     void loadComplete_doodle(const Image& decoded);
+    // Drops the pending snapshot decode: its picture belongs to a board that
+    // is gone.
+    void cancel_doodle() { doodleloader.reset(); }
+    // Appends a keyframe captured from the board, whatever the counters show.
+    void append();
 
     // Row of the transition time in the picker (row 3: 1 second).
     int timerTrack = 3;
@@ -41,7 +46,6 @@ public:
     static constexpr int snapshot_height = 1524;
 
 private:
-    void append();
     void capture(std::string& positions, std::string& drawing);
     void show_counters(int current, int total);
     int shown_current() const;

@@ -159,6 +159,7 @@ void PlayString::show_counters() {
 }
 
 void PlayString::load(const std::string& text) {
+    app.keyframes.cancel_doodle();
     app.erasing.clear_layers_new();
     app.toolbar.add_main_menu();
     const std::vector<std::string> sections = split_fields(text, '*');
@@ -215,9 +216,12 @@ void PlayString::set_objects(const std::string& objects) {
     const std::size_t keyframes = app.current_animation_array.size();
     if (parts.size() > 2) {
         app.ani_doodle_array = split_fields(parts[2], '|');
-        if (app.ani_doodle_array.size() == 1) app.ani_doodle_array.resize(std::max<std::size_t>(keyframes, 1), "0");
-        const std::string& first = app.ani_doodle_array[0];
-        if (first != "1" && first != "0") app.keyframes.test_ani_doodle_show(first);
+        // One entry per keyframe: the missing ones are "same as before", extras go.
+        app.ani_doodle_array.resize(keyframes, "0");
+        if (keyframes > 0) {
+            const std::string& first = app.ani_doodle_array[0];
+            if (first != "1" && first != "0") app.keyframes.test_ani_doodle_show(first);
+        }
     } else {
         app.ani_doodle_array.assign(keyframes, "1");
     }

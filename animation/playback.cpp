@@ -90,6 +90,9 @@ bool Playback::play() {
 }
 
 void Playback::onFinish() {
+    // Playback was put at rest while this move ran (a keyframe command in a
+    // pause): the move has ended, and nothing starts by itself.
+    if (!app.has_played) return;
     const int k = app.current_keyframe;
     if (k >= app.total_keyframes) {
         end();
@@ -111,7 +114,7 @@ void Playback::end() {
     set_buttons(Buttons::AtRest);
     app.keyframe_tracker = app.total_keyframes - 1;
     app.has_played = false;
-    if (app.isdrawtext) show_drawing_layers(true);
+    if (layers_hidden_) show_drawing_layers(true);
     if (app.isrecord) {
         app.isrecord = false;
         app.stage.removeEventListener(EventType::EnterFrame, &app.video_recording, &VideoRecording::onFrame);
@@ -174,6 +177,7 @@ void Playback::show_current(int n) {
 void Playback::show_drawing_layers(bool shown) {
     for (Container* layer : {app.myText, app.myTavlo, app.aniTavlo})
         if (layer) layer->setVisible(shown);
+    layers_hidden_ = !shown;
 }
 
 }  // namespace tavlo

@@ -58,6 +58,9 @@ private:
 
     SportsTavlo& app;
     Buttons buttons_ = Buttons::AtRest;
+    // Playback hid the drawing layers; they come back at its end whatever the
+    // option says by then.
+    bool layers_hidden_ = false;
 };
 
 }  // namespace tavlo

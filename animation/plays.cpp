@@ -158,17 +158,18 @@ void PlaysCommands::onCloseTextInput_Save_Animation() {
         app.dialogs.toast(ui.get("not_saved_name"));
 }
 
-void PlaysCommands::save_animation() {
+void PlaysCommands::save_animation(int replaced_row) {
+    const std::int64_t replaced = statements::id_at(app.animation_arrayID, replaced_row);
     // A one-keyframe play always stores the board as it is now.
     if (app.current_animation_array.empty()) {
-        app.keyframes.addframe();
+        app.keyframes.append();
     } else if (app.current_animation_array.size() == 1) {
         app.keyframes.removeCurrentFrame();
-        app.keyframes.addframe();
+        app.keyframes.append();
     }
     app.play_string.write_play_form();
     app.current_animation_name = app.global_text_input;
-    app.plays_db.adder4();
+    app.plays_db.adder4(replaced);
 }
 
 // --- Open ---------------------------------------------------------------------
@@ -220,6 +221,7 @@ void PlaysCommands::myhandler_new_animation() {
     app.ispng = false;
     app.pieces.clear_all_pylons();
     app.views.expand_zone();
+    app.keyframes.cancel_doodle();
     app.erasing.clear_layers_new();
     app.current_animation_array.clear();
     for (const char* path : {"tab_sub/tabs/play_sub/current", "tab_sub/tabs/play_sub/total"})

@@ -16,7 +16,9 @@ public:
     void handle_playsave_selection(int row);
     void handle_delete_selection(int row);
     void delete_current_animation(int row, bool toast);
-    void save_animation();
+    // Builds and stores the play; the play at row `replaced_row` of the list (the
+    // overwrite's) is replaced in the same transaction. -1: a new row only.
+    void save_animation(int replaced_row = -1);
     void onCloseTextInput_Save_Animation();
     void update_animation_list();
     void delete_animation();

@@ -20,6 +20,37 @@ void statements::fill_lists(const SqlResult& result, std::vector<std::string>& s
     }
 }
 
+namespace {
+
+// The completion of a write: the toast (none when empty), then the reload.
+SqlConnection::OnResult written(SportsTavlo& app, const std::string& toast, std::function<void()> reload) {
+    return [&app, toast, reload = std::move(reload)](const SqlResult&) {
+        if (!toast.empty()) app.dialogs.toast(toast);
+        reload();
+    };
+}
+
+}  // namespace
+
+void store_row(SportsTavlo& app, SqlConnection& conn, const std::string& name, const std::string& text,
+               std::int64_t replaced, const std::string& toast, std::function<void()> reload) {
+    std::vector<SqlStatement> statements;
+    if (replaced != 0) statements.push_back({statements::delete_row(replaced), {}});
+    statements.push_back({statements::insert, {{"@nume", name}, {"@telefon", text}}});
+    conn.transaction(std::move(statements), written(app, toast, std::move(reload)),
+                     [&app](const std::string&) { app.show_write_failure("save_failed"); });
+}
+
+void remove_row(SportsTavlo& app, SqlConnection& conn, std::int64_t id, const std::string& toast,
+                std::function<void()> reload) {
+    conn.execute(statements::delete_row(id), written(app, toast, std::move(reload)),
+                 [&app](const std::string&) { app.show_write_failure("delete_failed"); });
+}
+
+std::int64_t statements::id_at(const std::vector<std::int64_t>& ids, int row) {
+    return row >= 0 && static_cast<std::size_t>(row) < ids.size() ? ids[static_cast<std::size_t>(row)] : 0;
+}
+
 void PlaysDb::openHandler3() {
     app.conn3.execute(statements::create, [this](const SqlResult&) { retrieveData3(); });
 }
@@ -32,18 +63,17 @@ void PlaysDb::selectHandler3(const SqlResult& result) {
     statements::fill_lists(result, app.animation_array, app.animation_name_array, app.animation_arrayID);
 }
 
-void PlaysDb::adder4() {
-    app.conn3.execute(statements::insert, {{"@nume", app.global_text_input}, {"@telefon", app.current_animation_string}},
-                      [this](const SqlResult&) { retrieveData3(); });
-    // Shown at once: the insert's outcome is never reported.
-    app.dialogs.toast(app.ui.get("play_has_been_saved_text"));
+void PlaysDb::adder4(std::int64_t replaced) {
+    store_row(app, app.conn3, app.global_text_input, app.current_animation_string, replaced,
+              app.ui.get("play_has_been_saved_text"), [this] { retrieveData3(); });
 }
 
 void PlaysDb::delete_current_animation(int row, bool toast) {
     if (row < 0 || static_cast<std::size_t>(row) >= app.animation_arrayID.size()) return;
-    if (toast && static_cast<std::size_t>(row) < app.animation_name_array.size())
-        app.dialogs.toast(app.ui.get("deleted_text") + " " + app.animation_name_array[row]);
-    app.conn3.execute(statements::delete_row(app.animation_arrayID[row]), [this](const SqlResult&) { retrieveData3(); });
+    const bool named = toast && static_cast<std::size_t>(row) < app.animation_name_array.size();
+    remove_row(app, app.conn3, app.animation_arrayID[row],
+               named ? app.ui.get("deleted_text") + " " + app.animation_name_array[row] : "",
+               [this] { retrieveData3(); });
 }
 
 }  // namespace tavlo

@@ -87,19 +87,13 @@ void Router::alert(int id, int n) {
     case 106:  // overwrite the database: anything but Yes opens the closed database again
         HAND(db_transfer, myhandler_confirm_import, n == 1 ? 1 : 0);
         break;
+    // Overwrites: the old row goes in the same transaction as the new one, so a
+    // failed save keeps it.
     case 113:  // overwrite the play of that name
-        if (n == 1) {
-            int at = place_of(app.animation_name_array, app.global_text_input);
-            if (at >= 0) HAND(plays, delete_current_animation, at, false);
-            HAND(plays, save_animation);
-        }
+        if (n == 1) HAND(plays, save_animation, place_of(app.animation_name_array, app.global_text_input));
         break;
     case 126:  // overwrite the formation of that name
-        if (n == 1) {
-            int at = place_of(app.formation_name_array, app.global_text_input);
-            if (at >= 0) HAND(formations_db, delete_selected_formation, at, false);
-            HAND(formations_db, adder3);
-        }
+        if (n == 1) HAND(formations_db, adder3, place_of(app.formation_name_array, app.global_text_input));
         break;
     case 129:
         if (n == 1) HAND(keyframes, removeCurrentFrame);

@@ -103,6 +103,10 @@ SportsTavlo::~SportsTavlo() {
     if (root->parent()) root->parent()->removeChild(root.get());
 }
 
+void SportsTavlo::show_write_failure(const char* text_key) {
+    dialogs.alert(1000, ui.get("error_occurred"), ui.get(text_key), {ui.get("answer_ok")});
+}
+
 DisplayObject* SportsTavlo::find(const std::string& path) const {
     DisplayObject* at = root.get();
     std::size_t start = 0;

@@ -90,6 +90,9 @@ public:
     Container* aniTavlo = nullptr;
     // A named descendant by its path, "tab_sub/tabs/play_sub/scale_up"; nullptr when missing.
     DisplayObject* find(const std::string& path) const;
+    // The "Error" alert for something that could not be written; `text_key` names
+    // the message in the UI text table.
+    void show_write_failure(const char* text_key);
 
     // Build and configuration.
     const int sport;

@@ -391,12 +391,12 @@ void Toolbar::switch_menu(Event& e) {
     threshold_met = false;
     tabs->stopDrag();
     const double d = diff2 - diff1;
+    const int tool = app.current_tool_menu;
     if (std::abs(d) <= 180) {
-        const int tool = app.current_tool_menu;
         app.tweens.to(*tabs, 0.4, {{Prop::X, page_x[tool]}}, Ease::Default, [this, tool] { show_pages(tool); });
         return;
     }
-    switch (app.current_tool_menu) {
+    switch (tool) {
     case 1:
         if (d < 0) change_move();
         break;
@@ -414,6 +414,8 @@ void Toolbar::switch_menu(Event& e) {
     default:
         break;
     }
+    // Past the first or last page nothing was chosen: the strip rests at its page.
+    if (app.current_tool_menu == tool) show_pages(tool);
 }
 
 }  // namespace tavlo

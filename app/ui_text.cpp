@@ -173,6 +173,7 @@ constexpr UiTextEntry english_table[] = {
 
     // Failures the program reports in its own words
     {"save_failed", "Not saved, the database could not be written"},
+    {"delete_failed", "Not deleted, the database could not be written"},
     {"write_failed", "The file could not be written"},
     {"video_failed", "The video could not be made"},
     {"video_no_audio", "No microphone found, the video is recorded without sound"},

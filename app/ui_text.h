@@ -25,8 +25,8 @@ using ColorNames = std::array<std::string_view, team_color_count>;
 
 class UiText {
 public:
-    // 192 single texts plus the colour list.
-    static constexpr std::size_t text_count = 192;
+    // 193 single texts plus the colour list.
+    static constexpr std::size_t text_count = 193;
     static constexpr std::size_t entry_count = text_count + 1;
     static constexpr std::string_view colors_key = "all_other_colors";
 

@@ -215,14 +215,14 @@ void Views::imageLoaded3(const Image& image) {
 
     while (current->numChildren() > 3) current->removeChildAt(3);
 
-    // Stretched over variant one's rectangle, whatever the picture's proportions.
+    // Stretched over variant one's rectangle, whatever the picture's proportions,
+    // and placed from that same rectangle, so size and corner never disagree.
     const Rect rect = one->getBounds(current);
     auto picture = std::make_shared<Bitmap>(image, true);
     picture->setName(kCustomName);
     picture->setScaleX(rect.width / image.width());
     picture->setScaleY(rect.height / image.height());
-    if (app.sport == 5) picture->setPosition(-1.1, 2.2);
-    else picture->setPosition(-14.45, 0);
+    picture->setPosition(rect.x, rect.y);
     picture->setVisible(false);
     picture->setMouseEnabled(false);
     current->addChild(picture);

@@ -69,7 +69,10 @@ void BoardImages::do_it(int action) {
 
     createFolder(sport_folder());
     const std::string path = image_path(name);
-    writeBytesNow(path, encodeJpeg(picture, 100));  // a failed write is not reported
+    if (!writeBytesNow(path, encodeJpeg(picture, 100))) {
+        app.show_write_failure("write_failed");
+        return;
+    }
 
     app.dialogs.toast(app.ui.get("image_saved") + " " + app.create_sport_folder + " " + app.ui.get("my_folder"));
     if (action == 1) share_the_damn_image(path);

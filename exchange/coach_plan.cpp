@@ -154,14 +154,17 @@ void CoachPlan::buildPDF(const std::vector<Picture>& chosen) {
         },
         [this, alive, result, path, title] {
             if (!alive.lock()) return;
+            // A plan that cannot be built or written closes the progress and says so.
             if (!*result) {
                 app.dialogs.hideProgress();
+                app.show_write_failure("write_failed");
                 return;
             }
             writeBytes(path, std::move(**result), [this, alive, path, title](bool ok, const std::string&) {
                 if (!alive.lock()) return;
                 app.dialogs.hideProgress();
                 if (ok) app.share.shareFile(path, title, "application/pdf");
+                else app.show_write_failure("write_failed");
             });
         });
 }

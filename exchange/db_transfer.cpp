@@ -2,10 +2,16 @@
 
 #include "app/sports_tavlo.h"
 #include "platform/files/files.h"
+#include "platform/sql/sql.h"
 
 namespace tavlo {
 
 namespace {
+
+// Beside the database: the import's copy while it is checked, and the old file
+// while the new one is tried.
+constexpr const char* staged_suffix = ".import";
+constexpr const char* kept_suffix = ".kept";
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -55,12 +61,19 @@ void DbTransfer::after_close(std::function<void()> then) {
 }
 
 void DbTransfer::open_DB() {
+    const bool plays = exportplay;
+    reopen([this, plays] {
+        if (plays) app.plays_db.openHandler3();
+        else app.formations_db.openHandler2();
+    });
+}
+
+void DbTransfer::reopen(std::function<void()> opened, std::function<void(const std::string&)> failed) {
     closing_ = false;
     closed_ = false;
     after_close_ = nullptr;
     ++road_;
-    if (exportplay) app.conn3.open(database_file(), [this] { app.plays_db.openHandler3(); });
-    else app.conn2.open(database_file(), [this] { app.formations_db.openHandler2(); });
+    (exportplay ? app.conn3 : app.conn2).open(database_file(), std::move(opened), std::move(failed));
 }
 
 // Export.
@@ -161,13 +174,24 @@ void DbTransfer::myhandler_confirm_import(int answer) {
 
 void DbTransfer::import_success(const std::string& relative) {
     const std::string source = joinPath(documentsDirectory(), relative);
-    const std::string target = database_file();
+    const std::string staged = database_file() + staged_suffix;
     const std::uint64_t road = road_;
-    after_close([this, source, target, road] {
-        copyFile(source, target, [this, road](bool ok, const std::string&) {
+    // The copy is written beside the database and checked there, so a file that
+    // fails leaves the database as it was.
+    after_close([this, source, staged, road] {
+        copyFile(source, staged, [this, staged, road](bool ok, const std::string&) {
             if (road != road_) return;
-            if (ok) confirm_import_copy();
-            else deny_import_copy();
+            if (!ok) return deny_import_copy();
+            checkDatabaseFile(staged, "contacte", {"nume", "telefon"}, [this, staged, road](const std::string& error) {
+                if (road != road_) return;
+                if (!error.empty()) return deny_import_copy();
+                replaceFile(staged, database_file(), database_file() + kept_suffix,
+                            [this, road](bool replaced, const std::string&) {
+                                if (road != road_) return;
+                                if (replaced) confirm_import_copy();
+                                else deny_import_copy();
+                            });
+            });
         });
     });
 }
@@ -181,12 +205,37 @@ void DbTransfer::import_error() {
 }
 
 void DbTransfer::confirm_import_copy() {
-    open_DB();
-    app.dialogs.alert(1000, app.ui.get("import_success_text"), fixed_text::db_imported_message,
-                      {app.ui.get("answer_ok")});
+    // The new file counts once the reopened connection reads its rows; until then
+    // the old one is kept beside it, and it goes back when they cannot be read.
+    const bool plays = exportplay;
+    SqlConnection& conn = plays ? app.conn3 : app.conn2;
+    const std::string target = database_file(), kept = target + kept_suffix;
+    auto put_back = [this, target, kept](const std::string&) {
+        close_DB();
+        after_close([this, target, kept] {
+            // With nothing kept there was no old file: the new one goes.
+            if (!restoreFileNow(kept, target) && !fileExists(kept)) removeFile(target);
+            deny_import_copy();
+        });
+    };
+    reopen(
+        [this, &conn, plays, kept, put_back] {
+            conn.execute(
+                statements::select,
+                [this, plays, kept](const SqlResult&) {
+                    removeFile(kept);
+                    if (plays) app.plays_db.openHandler3();
+                    else app.formations_db.openHandler2();
+                    app.dialogs.alert(1000, app.ui.get("import_success_text"), fixed_text::db_imported_message,
+                                      {app.ui.get("answer_ok")});
+                },
+                put_back);
+        },
+        put_back);
 }
 
 void DbTransfer::deny_import_copy() {
+    removeFile(database_file() + staged_suffix);
     open_DB();
     app.dialogs.toast(fixed_text::import_error);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Export and import of the two databases through the sport folder. A
 // connection is closed only while its file is copied, and every end of both
-// roads, cancelling included, opens it again.
+// roads, cancelling included, opens it again. An imported file replaces the
+// database only once it has been checked, and the old file comes back when the
+// reopened connection cannot read the new one.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -47,6 +49,8 @@ public:
     bool is_closed() const { return closing_; }
 
 private:
+    // Opens the chosen connection again, with these completions.
+    void reopen(std::function<void()> opened, std::function<void(const std::string&)> failed = {});
     // Runs `then` once the closing connection has finished its statements.
     void after_close(std::function<void()> then);
 

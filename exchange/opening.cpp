@@ -88,6 +88,7 @@ void Opening::onFileComplete(std::uint64_t read, const std::string& text) {
 }
 
 void Opening::handle_external_list(const std::string& text) {
+    app.keyframes.cancel_doodle();
     app.erasing.clear_layers_new();
     app.toolbar.add_main_menu();
     const std::vector<std::string> parts = split_fields(text, '*');

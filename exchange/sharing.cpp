@@ -54,7 +54,7 @@ void Sharing::handleShared(int choice) {
 }
 
 std::string Sharing::share_current_animation() {
-    if (app.total_keyframes == 0 || app.current_animation_array.empty()) app.keyframes.addframe();
+    if (app.total_keyframes == 0 || app.current_animation_array.empty()) app.keyframes.append();
     return app.play_string.write_play_form();
 }
 
@@ -80,7 +80,10 @@ void Sharing::sharePlay(const std::string& name, const std::string& text) {
     }
     const std::string path = shared_path(name);
     createFolder(joinPath(documentsDirectory(), app.create_sport_folder));
-    writeBytesNow(path, Bytes(text.begin(), text.end()));  // a failed write is not reported
+    if (!writeBytesNow(path, Bytes(text.begin(), text.end()))) {
+        app.show_write_failure("write_failed");
+        return;
+    }
     share_file(path, name + ".txt", "text/plain");
 }
 

@@ -50,13 +50,11 @@ void FormationsDb::onCloseTextInputDialogHandler() {
     }
 }
 
-void FormationsDb::adder3() {
+void FormationsDb::adder3(int replaced_row) {
+    const std::int64_t replaced = statements::id_at(app.formation_arrayID, replaced_row);
     app.positions.get_current_positions();
-    app.conn2.execute(statements::insert,
-                      {{"@nume", app.global_text_input}, {"@telefon", app.current_positions_string}},
-                      [this](const SqlResult&) { retrieveData2(); });
-    // Shown before the insert has run: a failed insert has no message of its own.
-    app.dialogs.toast(app.ui.get("formation_has_been_saved"));
+    store_row(app, app.conn2, app.global_text_input, app.current_positions_string, replaced,
+              app.ui.get("formation_has_been_saved"), [this] { retrieveData2(); });
 }
 
 void FormationsDb::choose_formation_open() {
@@ -92,8 +90,9 @@ void FormationsDb::delete_selected_formation(int i, bool toast) {
     if (i < 0 || static_cast<std::size_t>(i) >= app.formation_arrayID.size() ||
         static_cast<std::size_t>(i) >= app.formation_name_array.size())
         return;
-    if (toast) app.dialogs.toast(app.ui.get("deleted_text") + " " + app.formation_name_array[i]);
-    app.conn2.execute(statements::delete_row(app.formation_arrayID[i]), [this](const SqlResult&) { retrieveData2(); });
+    remove_row(app, app.conn2, app.formation_arrayID[i],
+               toast ? app.ui.get("deleted_text") + " " + app.formation_name_array[i] : "",
+               [this] { retrieveData2(); });
 }
 
 }  // namespace tavlo

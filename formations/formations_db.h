@@ -24,13 +24,17 @@ public:
     void handle_formation_selection(int action);
     // The name dialog closed with OK; the name is in `global_text_input`.
     void onCloseTextInputDialogHandler();
-    // Saves the board as a formation named `global_text_input`.
-    void adder3();
+    // Saves the board as a formation named `global_text_input`; the formation at
+    // row `replaced_row` (the overwrite's; -1 none) is replaced in the same
+    // transaction. The toast comes once it is stored; a failure leaves the lists
+    // and says so.
+    void adder3(int replaced_row = -1);
     // The lists to choose from, or "Formation DB is empty".
     void choose_formation_open();
     void choose_formation_delete();
     // Row i of the lists; an index outside them does nothing.
     void open_selected_formation(int i);
+    // The toast, when asked, comes once the row is gone.
     void delete_selected_formation(int i, bool toast);
 
     // Whether a typed name may name a formation: not empty, none of "*,~/".

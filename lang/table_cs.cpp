@@ -196,6 +196,7 @@ const LanguageTable& czech_table() {
         {"one_sec_text", "Okamžik..."},
         {"loading_text", "Načítání..."},
         {"save_failed", "Neuloženo, do databáze nelze zapisovat"},
+        {"delete_failed", "Neodstraněno, do databáze nelze zapisovat"},
         {"write_failed", "Soubor nelze zapsat"},
         {"video_failed", "Video se nepodařilo vytvořit"},
         {"video_no_audio", "Mikrofon nenalezen, video bude bez zvuku"},

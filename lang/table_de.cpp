@@ -196,6 +196,7 @@ const LanguageTable& german_table() {
         {"one_sec_text", "Einen Moment..."},
         {"loading_text", "Wird geladen..."},
         {"save_failed", "Nicht gespeichert, die Datenbank konnte nicht geschrieben werden"},
+        {"delete_failed", "Nicht gelöscht, die Datenbank konnte nicht geschrieben werden"},
         {"write_failed", "Die Datei konnte nicht geschrieben werden"},
         {"video_failed", "Das Video konnte nicht erstellt werden"},
         {"video_no_audio", "Kein Mikrofon gefunden, das Video wird ohne Ton aufgenommen"},

@@ -196,6 +196,7 @@ const LanguageTable& french_table() {
         {"one_sec_text", "Un instant..."},
         {"loading_text", "Chargement..."},
         {"save_failed", "Non enregistré, la base de données n'a pas pu être écrite"},
+        {"delete_failed", "Non supprimé, la base de données n'a pas pu être écrite"},
         {"write_failed", "Le fichier n'a pas pu être écrit"},
         {"video_failed", "La vidéo n'a pas pu être créée"},
         {"video_no_audio", "Aucun micro trouvé, la vidéo sera enregistrée sans son"},

@@ -196,6 +196,7 @@ const LanguageTable& korean_table() {
         {"one_sec_text", "잠시만요..."},
         {"loading_text", "불러오는 중..."},
         {"save_failed", "저장되지 않았습니다. 데이터베이스에 쓸 수 없습니다"},
+        {"delete_failed", "삭제되지 않았습니다. 데이터베이스에 쓸 수 없습니다"},
         {"write_failed", "파일을 쓸 수 없습니다"},
         {"video_failed", "동영상을 만들 수 없습니다"},
         {"video_no_audio", "마이크가 없어 소리 없이 동영상을 녹화합니다"},

@@ -196,6 +196,7 @@ const LanguageTable& dutch_table() {
         {"one_sec_text", "Een ogenblik..."},
         {"loading_text", "Laden..."},
         {"save_failed", "Niet opgeslagen, de database kon niet worden geschreven"},
+        {"delete_failed", "Niet verwijderd, de database kon niet worden geschreven"},
         {"write_failed", "Het bestand kon niet worden geschreven"},
         {"video_failed", "De video kon niet worden gemaakt"},
         {"video_no_audio", "Geen microfoon gevonden, de video wordt zonder geluid opgenomen"},

@@ -196,6 +196,7 @@ const LanguageTable& simple_chinese_table() {
         {"one_sec_text", "请稍候..."},
         {"loading_text", "正在加载..."},
         {"save_failed", "未保存，无法写入数据库"},
+        {"delete_failed", "未删除，无法写入数据库"},
         {"write_failed", "无法写入文件"},
         {"video_failed", "无法制作视频"},
         {"video_no_audio", "未找到麦克风，视频将没有声音"},

@@ -196,6 +196,7 @@ const LanguageTable& trad_chinese_table() {
         {"one_sec_text", "請稍候..."},
         {"loading_text", "載入中..."},
         {"save_failed", "未儲存，無法寫入資料庫"},
+        {"delete_failed", "未刪除，無法寫入資料庫"},
         {"write_failed", "無法寫入檔案"},
         {"video_failed", "無法製作影片"},
         {"video_no_audio", "找不到麥克風，影片將沒有聲音"},

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "platform/files/shared_worker_impl.h"
@@ -230,6 +231,39 @@ bool copyFileNow(const std::string& from, const std::string& to, std::string* er
     return ok;
 }
 
+bool replaceFileNow(const std::string& staged, const std::string& to, const std::string& kept, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::u8path(staged), ec)) {
+        setError(error, "No file: " + staged);
+        return false;
+    }
+    fs::remove(fs::u8path(kept), ec);
+    const bool keeping = fs::exists(fs::u8path(to), ec);
+    if (keeping) {
+        if (fs::is_directory(fs::u8path(to), ec)) {
+            setError(error, "Is a folder: " + to);
+            return false;
+        }
+        fs::create_hard_link(fs::u8path(to), fs::u8path(kept), ec);
+        if (ec && !copyFileNow(to, kept, error)) return false;
+    }
+    fs::rename(fs::u8path(staged), fs::u8path(to), ec);
+    if (ec) {
+        setError(error, ec.message());
+        if (keeping) fs::remove(fs::u8path(kept), ec);
+        return false;
+    }
+    return true;
+}
+
+bool restoreFileNow(const std::string& kept, const std::string& to, std::string* error) {
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::u8path(kept), std::filesystem::u8path(to), ec);
+    if (ec) setError(error, ec.message());
+    return !ec;
+}
+
 void readBytes(const std::string& path, ReadBytesDone done) {
     auto result = std::make_shared<std::pair<std::optional<Bytes>, std::string>>();
     fileWorker().run([path, result] { result->first = readBytesNow(path, &result->second); },
@@ -278,6 +312,11 @@ void writeText(const std::string& path, std::string text, FileDone done) {
 
 void copyFile(const std::string& from, const std::string& to, FileDone done) {
     runFileJob([from, to](std::string* error) { return copyFileNow(from, to, error); }, std::move(done));
+}
+
+void replaceFile(const std::string& staged, const std::string& to, const std::string& kept, FileDone done) {
+    runFileJob([staged, to, kept](std::string* error) { return replaceFileNow(staged, to, kept, error); },
+               std::move(done));
 }
 
 }  // namespace tavlo

@@ -55,6 +55,15 @@ std::optional<Bytes> readBytesNow(const std::string& path, std::string* error = 
 bool writeBytesNow(const std::string& path, const Bytes& bytes, std::string* error = nullptr);
 bool copyFileNow(const std::string& from, const std::string& to, std::string* error = nullptr);
 
+// Moves the finished file `staged` over `to` with one rename, keeping what `to`
+// held at `kept` (a second name for it, or a copy), so that `to` names a whole
+// file at every moment and the old one can be put back. On failure `to` is as it
+// was and `kept` is gone. With no file at `to`, nothing is kept.
+bool replaceFileNow(const std::string& staged, const std::string& to, const std::string& kept,
+                    std::string* error = nullptr);
+// Puts the file kept by replaceFileNow back over `to`, with one rename.
+bool restoreFileNow(const std::string& kept, const std::string& to, std::string* error = nullptr);
+
 // Asynchronous forms: the work runs on the file worker, one job after another
 // in the order asked, and `done` runs on the UI thread. `error` is empty on
 // success.
@@ -69,5 +78,6 @@ void writeBytes(const std::string& path, Bytes bytes, FileDone done);
 void writeText(const std::string& path, std::string text, FileDone done);
 // Copies a file byte for byte, replacing any file at `to`.
 void copyFile(const std::string& from, const std::string& to, FileDone done);
+void replaceFile(const std::string& staged, const std::string& to, const std::string& kept, FileDone done);
 
 }  // namespace tavlo

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QScreen>
 
 #include "platform/device/device_impl.h"
@@ -41,12 +42,15 @@ QSize portraitSize() {
 Application::Application(int& argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents, false);
     QCoreApplication::setApplicationName("Sports Tavlo");
+    // Ties the window to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName("sports-tavlo");
     impl_ = std::make_unique<Impl>(argc, argv);
     QApplication::setFont(QFont("Liberation Sans"));
     QSize size = portraitSize();
     impl_->stage = std::make_shared<Stage>(size.width(), size.height());
     impl_->window = std::make_unique<StageWindow>(*impl_->stage);
     impl_->window->setWindowTitle("Sports Tavlo");
+    impl_->window->setWindowIcon(QIcon(":/assets/icon/sports-tavlo.svg"));
     impl_->window->resize(size);
     impl_->dialogs = makeQtDialogs(impl_->window.get());
     impl_->device = makeQtDevice(impl_->window.get());
@@ -74,6 +78,14 @@ std::vector<std::string> Application::arguments() const {
 }
 
 void Application::onPainted(std::function<void()> callback) { impl_->window->onPainted = std::move(callback); }
+
+void Application::raiseWindow() {
+    StageWindow& w = *impl_->window;
+    w.setWindowState((w.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    w.show();
+    w.raise();
+    w.activateWindow();
+}
 
 int Application::exec() {
     impl_->window->show();

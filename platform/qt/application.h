@@ -35,6 +35,9 @@ public:
     // Runs after every paint of the window (start-up probes).
     void onPainted(std::function<void()> callback);
 
+    // Brings the shown window to the front, out of a minimised state.
+    void raiseWindow();
+
     // Shows the window (portrait, fitting the screen) and runs until quit;
     // returns the exit code.
     int exec();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/files/shared_worker_impl.h"
 #include "platform/loop/loop.h"
 
 namespace tavlo {
@@ -108,6 +109,16 @@ SqlValue columnValue(sqlite3_stmt* stmt, int i) {
     }
 }
 
+// Whether anything but blanks and comments follows in [sql, end).
+bool hasStatementAfter(sqlite3* db, const char* sql, const char* end) {
+    sqlite3_stmt* next = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql, static_cast<int>(end - sql), &next, nullptr);
+    // A statement that does not prepare yet (its table comes from the first) is one all the same.
+    const bool found = rc != SQLITE_OK || next != nullptr;
+    sqlite3_finalize(next);
+    return found;
+}
+
 // Runs the statements of `text` in turn; the result is the last one's.
 void runStatement(sqlite3* db, const std::string& text, const SqlParams& params, Outcome& out) {
     if (!db) {
@@ -131,6 +142,14 @@ void runStatement(sqlite3* db, const std::string& text, const SqlParams& params,
         if (!stmt) {  // only blanks or a comment left
             if (first) out.result = {};
             break;
+        }
+        // Parameters belong to one statement: a text of several is refused before
+        // any of it runs, rather than binding every parameter to each.
+        if (first && !params.empty() && hasStatementAfter(db, sql, end)) {
+            sqlite3_finalize(stmt);
+            out.ok = false;
+            out.error = "parameters need a text of one statement";
+            return;
         }
         first = false;
         if (!params.empty() && !bindAll(stmt, params, &out.error)) {
@@ -167,7 +186,86 @@ void runStatement(sqlite3* db, const std::string& text, const SqlParams& params,
     }
 }
 
+void runTransaction(sqlite3* db, const std::vector<SqlStatement>& statements, Outcome& out) {
+    runStatement(db, "BEGIN IMMEDIATE", {}, out);
+    if (!out.ok) return;
+    auto fail = [&](const Outcome& failed) {
+        // A trigger's RAISE(ROLLBACK) has already ended the transaction.
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        out.ok = false;
+        out.error = failed.error;
+    };
+    for (const SqlStatement& statement : statements) {
+        Outcome one;
+        runStatement(db, statement.text, statement.params, one);
+        if (!one.ok) return fail(one);
+        out.result = std::move(one.result);
+    }
+    Outcome commit;
+    runStatement(db, "COMMIT", {}, commit);
+    if (!commit.ok) fail(commit);
+}
+
+// The completion that hands a statement's outcome to its result or error handler.
+std::function<void()> reporter(std::shared_ptr<Outcome> out, SqlConnection::OnResult onResult,
+                               SqlConnection::OnError onError) {
+    return [out = std::move(out), onResult = std::move(onResult), onError = std::move(onError)] {
+        if (out->ok) {
+            if (onResult) onResult(out->result);
+        } else if (onError) {
+            onError(out->error);
+        }
+    };
+}
+
 }  // namespace
+
+bool databaseHasTable(const std::string& path, const std::string& table, const std::vector<std::string>& columns,
+                      std::string* error) {
+    auto failed = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string message = engineMessage(db, rc);
+        sqlite3_close_v2(db);
+        return failed(message);
+    }
+    Outcome kind, info;
+    runStatement(db, "SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND name = :t COLLATE NOCASE",
+                 {{":t", table}}, kind);
+    if (kind.ok) runStatement(db, "SELECT name FROM pragma_table_info(:t)", {{":t", table}}, info);
+    sqlite3_close_v2(db);
+    if (!kind.ok) return failed(kind.error);
+    if (!info.ok) return failed(info.error);
+    if (kind.result.rows.empty() || sqlInt(kind.result.rows[0].at("n")) == 0) return failed("no such table: " + table);
+    // Names compare as the engine compares them: ASCII letters in either case.
+    auto folded = [](std::string name) {
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return name;
+    };
+    for (const std::string& column : columns) {
+        bool found = false;
+        for (const SqlRow& row : info.result.rows) found = found || folded(sqlText(row.at("name"))) == folded(column);
+        if (!found) return failed("no such column: " + column);
+    }
+    return true;
+}
+
+void checkDatabaseFile(const std::string& path, const std::string& table, std::vector<std::string> columns,
+                       std::function<void(const std::string& error)> done) {
+    auto error = std::make_shared<std::string>();
+    sharedWorker("files").run(
+        [path, table, columns = std::move(columns), error] {
+            if (!databaseHasTable(path, table, columns, error.get()) && error->empty()) *error = "not a database";
+        },
+        [error, done = std::move(done)] {
+            if (done) done(*error);
+        });
+}
 
 SqlConnection::SqlConnection(Loop& loop) : state_(std::make_shared<State>()), worker_(std::make_unique<Worker>(loop)) {}
 
@@ -216,13 +314,14 @@ void SqlConnection::execute(const std::string& statement, const SqlParams& param
                             OnError onError) {
     auto out = std::make_shared<Outcome>();
     worker_->run([state = state_, statement, params, out] { runStatement(state->db, statement, params, *out); },
-                 [out, onResult = std::move(onResult), onError = std::move(onError)] {
-                     if (out->ok) {
-                         if (onResult) onResult(out->result);
-                     } else if (onError) {
-                         onError(out->error);
-                     }
-                 });
+                 reporter(out, std::move(onResult), std::move(onError)));
+}
+
+void SqlConnection::transaction(std::vector<SqlStatement> statements, OnResult onResult, OnError onError) {
+    auto out = std::make_shared<Outcome>();
+    worker_->run(
+        [state = state_, statements = std::move(statements), out] { runTransaction(state->db, statements, *out); },
+        reporter(out, std::move(onResult), std::move(onError)));
 }
 
 void SqlConnection::close(OnClosed onClosed) {

@@ -36,6 +36,21 @@ std::int64_t sqlInt(const SqlValue& value);
 double sqlReal(const SqlValue& value);
 bool sqlIsNull(const SqlValue& value);
 
+struct SqlStatement {
+    std::string text;  // one statement
+    SqlParams params;
+};
+
+// Whether the file is an SQLite database that opens read-only and holds `table`
+// with at least `columns`; the file is never created nor changed. Blocks: call
+// it off the UI thread, or use checkDatabaseFile. On failure *error says why.
+bool databaseHasTable(const std::string& path, const std::string& table, const std::vector<std::string>& columns,
+                      std::string* error = nullptr);
+// databaseHasTable on the file worker; `done` runs on the UI thread with an
+// empty error when the file passes.
+void checkDatabaseFile(const std::string& path, const std::string& table, std::vector<std::string> columns,
+                       std::function<void(const std::string& error)> done);
+
 class SqlConnection {
 public:
     using OnOpened = std::function<void()>;
@@ -57,12 +72,20 @@ public:
     void open(const std::string& path, OnOpened onOpened = {}, OnError onError = {});
 
     // Runs one statement with its parameters bound (never spliced into the text).
-    // Statements sent before the open completes wait their turn.
+    // Statements sent before the open completes wait their turn. A text of several
+    // statements runs them in turn (the result is the last one's), but only without
+    // parameters: with parameters it is refused before anything runs.
     void execute(const std::string& statement, const SqlParams& params = {}, OnResult onResult = {},
                  OnError onError = {});
     void execute(const std::string& statement, OnResult onResult, OnError onError = {}) {
         execute(statement, SqlParams{}, std::move(onResult), std::move(onError));
     }
+
+    // Runs the statements in order as one transaction (BEGIN IMMEDIATE ... COMMIT),
+    // each with its own parameters. On the first failure everything is rolled back,
+    // so the database is as before, and onError gets that failure's message;
+    // otherwise onResult gets the last statement's result.
+    void transaction(std::vector<SqlStatement> statements, OnResult onResult = {}, OnError onError = {});
 
     // Closes after the statements sent before it; statements sent afterwards
     // report "database is not open" until the next open.

@@ -2,6 +2,8 @@
 // drawing shown when stepping, and the transition-time picker.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "animation/play_string.h"
 #include "platform/image/image.h"
 #include "tests/support/app_harness.h"
@@ -27,15 +29,7 @@ protected:
         h.loop.runPending();
     }
     // A stroke the capture sees: a filled square around the board's centre.
-    void addStroke() {
-        auto s = std::make_shared<Shape>();
-        s->graphics().beginFill(0xFF0000);
-        s->graphics().drawRect(700, 742, 40, 40);
-        s->graphics().endFill();
-        app.myTavlo->addChild(s);
-        app.shapeArray.push_back(s.get());
-        app.size = 1;
-    }
+    void addStroke() { h.addStroke(0xFF0000, 700, 742, 40); }
     // Keyframe k puts b1 at x = 100 k.
     void addFrames(int n) {
         for (int k = 1; k <= n; ++k) {
@@ -72,6 +66,40 @@ TEST(KeyframeForms, PositionsFollowTheFormOfEachSport) {
         EXPECT_EQ(f[c.ball_field], "3");
         EXPECT_EQ(f[c.ball_field + 1], "-4");
         for (std::size_t i = c.fields - c.zeros; i < c.fields; ++i) EXPECT_EQ(f[i], "0") << i;
+    }
+}
+
+// Referees 1-3 (children 55-57) and balls 2-5 (children 58-61) travel between
+// devices in fixed fields: each slot is written where its x and y belong and
+// comes back from there.
+TEST(KeyframeForms, RefereesAndLaterBallsHaveTheirFieldsAndComeBackFromThem) {
+    struct Case {
+        int sport;
+        std::size_t first;  // field of referee 1's x
+    };
+    for (const Case& c : {Case{14, 62}, Case{5, 46}}) {
+        SCOPED_TRACE(c.sport);
+        AppHarness hs(c.sport);
+        SportsTavlo& a = hs.start();
+        Container& layer = *a.myPlayers;
+        // Child n stands at (10 n + 1, -(10 n + 2)): child 55 at (551, -552).
+        for (int n = 55; n <= 61; ++n) layer.getChildAt(n)->setPosition(10 * n + 1, -(10 * n + 2));
+        a.keyframes.addframe();
+        const auto f = split_fields(a.current_animation_array.at(0), ',');
+        const std::vector<std::string> expected = {
+            "551", "-552", "561", "-562", "571", "-572",                  // referees 1-3
+            "581", "-582", "591", "-592", "601", "-602", "611", "-612"};  // balls 2-5
+        ASSERT_GE(f.size(), c.first + expected.size());
+        EXPECT_EQ(std::vector<std::string>(f.begin() + c.first, f.begin() + c.first + expected.size()), expected);
+
+        for (int n = 55; n <= 61; ++n) layer.getChildAt(n)->setPosition(0, 0);
+        a.keyframes.addframe();
+        a.keyframes.backframe();  // the stepping move reads keyframe 1
+        hs.advance(1.5);
+        for (int n = 55; n <= 61; ++n) {
+            EXPECT_DOUBLE_EQ(layer.getChildAt(n)->x(), 10 * n + 1) << n;
+            EXPECT_DOUBLE_EQ(layer.getChildAt(n)->y(), -(10 * n + 2)) << n;
+        }
     }
 }
 
@@ -136,6 +164,38 @@ TEST_F(KeyframesTest, ShowingEntries) {
     EXPECT_EQ(app.size, 0);
     EXPECT_TRUE(app.ispng);
     EXPECT_EQ(app.aniTavlo->numChildren(), 1);
+}
+
+// A picture of the old board still decoding when another board replaces it never
+// lands: not on the new board, nor in its next capture.
+TEST_F(KeyframesTest, APendingPictureIsDroppedByNewAndByOpeningAPlayOrAFile) {
+    addStroke();
+    const std::string snapshot = app.keyframes.test_ani_doodle();
+    app.erasing.clear_layers_new();
+    const std::string blank_play = app.play_string.write_play_form();  // one keyframe, entry "1"
+    const struct {
+        const char* name;
+        std::function<void()> replace;
+    } cases[] = {
+        {"new", [&] { app.plays.myhandler_new_animation(); }},
+        {"saved play",
+         [&] {
+             app.animation_array = {blank_play};
+             app.animation_name_array = {"Blank"};
+             app.play_string.handle_animated_list(0);
+         }},
+        {"file", [&] { app.opening.handle_external_list(blank_play + "*" + std::to_string(app.sport)); }},
+        {"refused file", [&] { app.opening.handle_external_list("not a play"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.keyframes.test_ani_doodle_show(snapshot);
+        c.replace();
+        h.drain();
+        EXPECT_FALSE(app.ispng);
+        EXPECT_EQ(app.aniTavlo->numChildren(), 0);
+        EXPECT_TRUE(app.keyframes.test_ani_doodle() == "1") << "the next capture holds no picture";
+    }
 }
 
 TEST_F(KeyframesTest, AddAppendsWhileAtTheLastKeyframeAndAsksOtherwise) {

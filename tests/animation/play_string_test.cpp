@@ -154,6 +154,9 @@ TEST_F(PlayStringTest, DrawingEntriesFillOnePerKeyframe) {
         {"true,false,false,false,6,0,0,0,0,0~~1", {"1", "0", "0"}},
         {"true,false,false,false,6,0,0,0,0,0~", {"1", "1", "1"}},
         {"true,false,false,false,6,0,0,0,0,0~~1|0|1", {"1", "0", "1"}},
+        // Too few entries: the missing ones are "same as before"; too many: the extras go.
+        {"true,false,false,false,6,0,0,0,0,0~~1|1", {"1", "1", "0"}},
+        {"true,false,false,false,6,0,0,0,0,0~~1|0|1|1|1", {"1", "0", "1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.objects);

@@ -2,6 +2,7 @@
 // pause and resume, and which players-page buttons answer meanwhile.
 #include <gtest/gtest.h>
 
+#include "platform/image/image.h"
 #include "tests/support/app_harness.h"
 
 using namespace tavlo;
@@ -172,13 +173,7 @@ TEST_F(PlaybackTest, PauseDuringTheLastStepOrTheResetAndRestWhilePaused) {
 TEST_F(PlaybackTest, DrawingsAreShownAsTheStepTowardsThemBegins) {
     addFrames(3);
     // A snapshot to play: a stroke captured, then cleared from the board.
-    auto s = std::make_shared<Shape>();
-    s->graphics().beginFill(0x0000FF);
-    s->graphics().drawRect(10, 10, 20, 20);
-    s->graphics().endFill();
-    app.myTavlo->addChild(s);
-    app.shapeArray.push_back(s.get());
-    app.size = 1;
+    h.addStroke(0x0000FF, 10, 10, 20);
     const std::string a = app.keyframes.test_ani_doodle();
     app.ani_doodle_array = {"1", a, a};
 
@@ -213,6 +208,98 @@ TEST_F(PlaybackTest, HideTextAndDrawingDuringPlayback) {
     run(2.2);
     EXPECT_FALSE(app.has_played);
     for (Container* layer : {app.myText, app.myTavlo, app.aniTavlo}) EXPECT_TRUE(layer->visible());
+}
+
+TEST_F(PlaybackTest, HiddenLayersComeBackAtTheEndEvenWhenTheOptionWasSwitchedOff) {
+    app.isdrawtext = true;
+    addFrames(3);
+    tap("play_btn");
+    run(1.5);
+    ASSERT_FALSE(app.myTavlo->visible());
+    app.isdrawtext = false;  // switched off in the options while playing
+    run(2);
+    EXPECT_FALSE(app.has_played);
+    for (Container* layer : {app.myText, app.myTavlo, app.aniTavlo}) EXPECT_TRUE(layer->visible());
+}
+
+// Paused in step 2 of 4, heading for keyframe 2; each command puts playback at rest.
+TEST(PlaybackRest, AKeyframeCommandDuringAPauseLeavesPlaybackAtRest) {
+    const struct {
+        const char* name;
+        void (*command)(SportsTavlo&);
+        std::size_t keyframes;
+    } cases[] = {
+        {"add", [](SportsTavlo& a) { a.keyframes.myaddframehandler(2); }, 5},
+        {"insert", [](SportsTavlo& a) { a.keyframes.myaddframehandler(1); }, 5},
+        {"overwrite", [](SportsTavlo& a) { a.keyframes.myaddframehandler(0); }, 4},
+        {"remove", [](SportsTavlo& a) { a.keyframes.removeCurrentFrame(); }, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppHarness h;
+        SportsTavlo& app = h.start();
+        app.toolbar.change_move();
+        DisplayObject& b1 = *app.myPlayers->getChildByName("b1");
+        for (int k = 1; k <= 4; ++k) {
+            b1.setX(100 * k);
+            app.keyframes.addframe();
+        }
+        app.playback.play_animation();
+        h.advance(1.5);
+        app.playback.pause_animation();
+        c.command(app);
+        ASSERT_EQ(app.current_animation_array.size(), c.keyframes);
+
+        // The running step ends where it was heading; nothing starts again.
+        h.advance(3);
+        EXPECT_FALSE(app.has_played);
+        EXPECT_FALSE(app.ispause);
+        EXPECT_EQ(app.current_keyframe, 0);
+        EXPECT_DOUBLE_EQ(b1.x(), 200);
+
+        // The next press of play starts from keyframe 1.
+        b1.setX(-50);
+        app.playback.start_animation_current();
+        EXPECT_TRUE(app.has_played);
+        h.advance(0.12);
+        EXPECT_DOUBLE_EQ(b1.x(), 100);
+    }
+}
+
+// "Hide text/draw during animation" hides the layers; what the coach captures in a
+// pause is what they hold all the same.
+TEST_F(PlaybackTest, CapturesDuringAPauseHoldWhatTheHiddenLayersHold) {
+    app.isdrawtext = true;
+    addFrames(3);
+    h.addStroke(0xFF0000, 700, 742, 40);  // at the board's middle
+    const std::string a = app.keyframes.test_ani_doodle();
+    app.ani_doodle_array = {"1", a, a};
+
+    tap("play_btn");
+    run(1.5);  // keyframe 2's picture is on the hidden picture layer
+    tap("pause_btn");
+    run(1);
+    h.drain();
+    ASSERT_TRUE(app.ispng);
+    ASSERT_FALSE(app.aniTavlo->visible());
+    ASSERT_EQ(current(), "2");
+
+    // Overwrite keyframe 2, insert after it, append at the end.
+    const struct {
+        int row;
+        std::size_t index;
+    } cases[] = {{0, 1}, {1, 2}, {2, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        app.keyframes.myaddframehandler(c.row);
+        ASSERT_LT(c.index, app.ani_doodle_array.size());
+        const std::string& entry = app.ani_doodle_array[c.index];
+        ASSERT_NE(entry, "1");
+        const auto picture = decodeImage(base64Decode(entry));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixel(720, 762), 0xFFFF0000u);
+        for (Container* layer : {app.myText, app.myTavlo, app.aniTavlo}) EXPECT_FALSE(layer->visible());
+    }
 }
 
 class PlaybackSport5 : public PlaybackTest {

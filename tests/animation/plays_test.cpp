@@ -2,6 +2,8 @@
 // real dialogs' road and the real plays database file.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "animation/play_string.h"
 #include "animation/plays.h"
 #include "tests/support/app_harness.h"
@@ -131,6 +133,50 @@ TEST_F(PlaysTest, AnExistingNameAsksToOverwriteNoKeepsYesReplaces) {
     EXPECT_NE(now[0].id, first[0].id);
     EXPECT_EQ(split_fields(now[0].text, '*')[1], "7,8/9,10");
     EXPECT_EQ(app.animation_arrayID, (std::vector<std::int64_t>{now[0].id}));
+}
+
+TEST_F(PlaysTest, ADatabaseThatCannotBeWrittenSavesNothingAndSaysSo) {
+    keyframes({"1,2", "3,4"});
+    save("Kept");
+    const auto before = rows();
+    ASSERT_EQ(before.size(), 1u);
+    app.conn3.execute(refuse_inserts);
+    app.conn3.execute(refuse_deletes);
+    h.drain();
+    keyframes({"7,8", "9,10"});
+
+    // A new name, an overwrite (its delete would succeed alone) and a delete.
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char* message;
+    } cases[] = {
+        {"new", [&] { save("Lost"); }, "Not saved, the database could not be written"},
+        {"overwrite",
+         [&] {
+             save("Kept");
+             h.dialogs.answer(113, "1");
+             h.drain();
+         },
+         "Not saved, the database could not be written"},
+        {"delete",
+         [&] {
+             app.plays.handle_delete_selection(0);
+             h.dialogs.answer(133, "0");
+             h.drain();
+         },
+         "Not deleted, the database could not be written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.dialogs.clear();
+        c.act();
+        EXPECT_TRUE(h.dialogs.toasts().empty()) << h.dialogs.lastToast();
+        EXPECT_EQ(h.dialogs.failureMessage(), c.message);
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(app.animation_name_array, (std::vector<std::string>{"Kept"}));
+        EXPECT_EQ(app.animation_arrayID, (std::vector<std::int64_t>{before[0].id}));
+    }
 }
 
 TEST_F(PlaysTest, OpenAndDeleteWithNoSavedPlaySayTheDatabaseIsEmpty) {
@@ -304,6 +350,36 @@ TEST_F(PlaysBoardTest, SavingCapturesTheBoardWhenThereAreFewerThanTwoKeyframes) 
     const auto stored = split_fields(split_fields(rows().back().text, '*')[1], ',');
     EXPECT_EQ(stored[0], "111");
     EXPECT_EQ(app.ani_doodle_array.size(), 1u);
+}
+
+// A stored play that has no keyframe (only its header, as an imported database may
+// hold): Save and Share capture the board as keyframe 1 rather than ask where to put it.
+TEST_F(PlaysBoardTest, APlayWithoutKeyframesIsWrittenWithTheBoardAsKeyframeOne) {
+    const struct {
+        const char* name;
+        std::function<std::string()> write;
+    } cases[] = {
+        {"save",
+         [&] {
+             save("Header only");
+             return rows().back().text;
+         }},
+        {"share", [&] { return app.sharing.share_current_animation(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.play_string.load("10");
+        ASSERT_TRUE(app.current_animation_array.empty());
+        h.advance(1);
+        const std::string board = app.keyframes.get_current_animation_positions();
+        const auto parts = split_fields(c.write(), '*');
+        ASSERT_EQ(parts.size(), 3u);
+        EXPECT_EQ(parts[1], board);
+        EXPECT_EQ(split_fields(parts[2], '~').back(), "1");
+        EXPECT_EQ(h.dialogs.latestWithId(130), nullptr);
+        EXPECT_EQ(counter("current"), "1");
+        EXPECT_EQ(counter("total"), "1");
+    }
 }
 
 TEST_F(PlaysBoardTest, NewMovesThePiecesToTheSportsLayoutOverTheTransitionTime) {

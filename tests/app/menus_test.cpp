@@ -153,6 +153,40 @@ TEST_F(OptionsMenu, EntriesAreReachableOnlyWhenOpenAndTheirLabelsTakeNoTouches) 
     }
 }
 
+TEST_F(OptionsMenu, EachEntryRunsItsOwnOperation) {
+    using Kind = FakeDialogs::Kind;
+    struct Case {
+        const char* entry;
+        Kind kind;
+        int id;  // -1: a dialog view
+    };
+    const Case cases[] = {
+        {"new_btn", Kind::Alert, 134},
+        {"save_btn", Kind::List, 111},
+        {"share_btn", Kind::List, 114},
+        {"delete_btn", Kind::List, 117},
+        {"options_btn", Kind::MultiSelect, -1},
+        {"language_btn", Kind::List, 135},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        toggle();
+        run_until_rest();
+        h.dialogs.clear();
+        const Point p = centre_of(c.entry);
+        h.tap(p.x, p.y);
+        h.drain();
+        ASSERT_EQ(h.dialogs.shown().size(), 1u);
+        const FakeDialogs::Shown& shown = h.dialogs.shown().front();
+        EXPECT_EQ(shown.kind, c.kind);
+        EXPECT_EQ(shown.id, c.id);
+        EXPECT_FALSE(app.hc_on) << "the entry closes the menu";
+        h.dialogs.dismiss();
+        h.drain();
+        run_until_rest();
+    }
+}
+
 TEST_F(OptionsMenu, TheToolbarButtonsOpenBothMenus) {
     auto tap_on = [&](const char* path) {
         Rect r = h.at(path).getBounds(h.stage.get());

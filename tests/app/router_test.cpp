@@ -70,10 +70,10 @@ std::vector<Case> cases() {
         {106, "1", "", {"myhandler_confirm_import(1)"}},
         {106, "0", "", {"myhandler_confirm_import(0)"}},
         {106, "-1", "", {"myhandler_confirm_import(0)"}},
-        {113, "1", "", {"delete_current_animation(1,false)", "save_animation()"}},
-        {113, "1", "", {"save_animation()"}, nullptr, "gamma"},  // the name is no longer there
+        {113, "1", "", {"save_animation(1)"}},
+        {113, "1", "", {"save_animation(-1)"}, nullptr, "gamma"},  // the name is no longer there
         {113, "0", "", {}},
-        {126, "1", "", {"delete_selected_formation(0,false)", "adder3()"}, nullptr, "f1"},
+        {126, "1", "", {"adder3(0)"}, nullptr, "f1"},
         {126, "-1", "", {}},
         {129, "1", "", {"removeCurrentFrame()"}},
         {129, "0", "", {}},

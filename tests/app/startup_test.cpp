@@ -34,6 +34,65 @@ TEST(Layout, ButtonScaleFromDensityAndResolution) {
     }
 }
 
+// Start-up on screens whose button scale is not 1: the buttons, the panel and
+// the menu take the scale, and the toolbar and the board are laid out by the
+// scaled width of one toolbar button.
+TEST(Layout, StartUpLaysOutByTheScaledButtons) {
+    struct Case {
+        double dpi;
+        int width, height;
+        double scale;
+    };
+    const Case cases[] = {
+        {320, 720, 1280, 0.85 * 320 / 180},       // HD: 1.5111
+        {160, 480, 800, 0.85 * 160 / 180 * 0.9},  // small: 0.68
+    };
+    const char* const buttons[] = {"marker_select", "move_select", "text_select", "doodle_select", "open_menu",
+                                   "opt_menu",      "tool_hl",     "playbook_btn", "BG"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        AppHarness h(14, c.width, c.height);
+        h.device.setScreen(c.dpi, c.width, c.height);
+        SportsTavlo& app = h.construct();
+        // The artwork's own sizes, before start-up scales them.
+        const double button_w = app.color1->getChildByName("marker_select")->width();
+        const double button_h = app.color1->getChildByName("move_select")->height();
+        const double opt_w = app.color1->getChildByName("opt_menu")->width();
+        const double panel_y = app.tab_sub->y();
+        ASSERT_GT(button_w, 0);
+        ASSERT_GT(panel_y, 0);
+        h.start();
+        h.advance(1);
+
+        EXPECT_NEAR(app.button_scale, c.scale, 1e-9);
+        std::vector<DisplayObject*> scaled{app.tab_sub, app.hcsettings_mc};
+        for (const char* name : buttons) scaled.push_back(app.color1->getChildByName(name));
+        for (DisplayObject* o : scaled) {
+            EXPECT_NEAR(o->scaleX(), c.scale, 1e-9) << o->name();
+            EXPECT_NEAR(o->scaleY(), c.scale, 1e-9) << o->name();
+        }
+        EXPECT_NEAR(app.tab_sub->y(), panel_y * c.scale, 1e-9);
+
+        const double w = button_w * c.scale, W = c.width, H = c.height;
+        EXPECT_NEAR(app.toolbar_unit, w, 1e-9);
+        auto x_of = [&](const char* name) { return app.color1->getChildByName(name)->x(); };
+        EXPECT_NEAR(x_of("marker_select"), 0, 1e-9);
+        EXPECT_NEAR(x_of("move_select"), w, 1e-9);
+        EXPECT_NEAR(x_of("text_select"), 2 * w, 1e-9);
+        EXPECT_NEAR(x_of("doodle_select"), 3 * w, 1e-9);
+        EXPECT_NEAR(x_of("open_menu"), 4 * w, 1e-9);
+        EXPECT_NEAR(x_of("tool_hl"), 0, 1e-9);
+        EXPECT_NEAR(x_of("opt_menu"), W - opt_w * c.scale, 1e-9);
+        EXPECT_NEAR(x_of("playbook_btn"), W - opt_w * c.scale - w, 1e-9);
+        EXPECT_NEAR(app.hcsettings_mc->x(), W, 1e-9);
+        EXPECT_NEAR(app.hcsettings_mc->y(), button_h * c.scale, 1e-9);
+
+        EXPECT_NEAR(app.myPlay->scaleX(), W / 480, 1e-9);
+        EXPECT_NEAR(app.myPlay->x(), W / 2, 1e-9);
+        EXPECT_NEAR(app.myPlay->y(), H / 2 + w / 2, 1e-9);
+    }
+}
+
 TEST(Permissions, ADesktopGoesStraightOn) {
     AppHarness h;
     SportsTavlo& app = h.start();

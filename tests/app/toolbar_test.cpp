@@ -259,6 +259,16 @@ TEST_F(ToolbarTest, OnAWideStageOnlyTheToolsPageShowsOnceTheStripRests) {
     dragStrip(-100, "tab_sub/tabs/play_sub/playernumber");  // a short drag snaps back
     h.advance(0.5);
     EXPECT_EQ(shown(), (std::vector<std::string>{"play_sub"}));
+    // Past the first and the last page: no tool changes, and the neighbours hide again.
+    for (int tool : {1, 4}) {
+        choose(tool);
+        const Point p = middle(std::string("tab_sub/tabs/") + pages[tool - 1]);
+        const double x0 = tool == 1 ? 40 : 440;  // on the page, with room for 300 pixels
+        h.drag(x0, p.y, tool == 1 ? x0 + 300 : x0 - 300, p.y);
+        h.advance(0.5);
+        EXPECT_EQ(app.current_tool_menu, tool);
+        EXPECT_EQ(shown(), (std::vector<std::string>{pages[tool - 1]})) << "tool " << tool;
+    }
 }
 
 TEST_F(ToolbarTest, StripFollowsThePointerWithinTheToolsBounds) {

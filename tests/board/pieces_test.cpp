@@ -172,6 +172,20 @@ TEST_F(PlayersPage, SizeRowsRunFromPointFourToOnePointThree) {
     }
 }
 
+TEST_F(PlayersPage, RescalingTweensEveryPieceOverSixTenthsOfASecond) {
+    SportsTavlo& app = start(14);
+    app.pieces.scale_players(6);
+    int frames = 0;
+    while ((app.tweens.isTweening(*app.myPlayers->getChildByName("b1")) ||
+            app.tweens.isTweening(*app.myPlayers->getChildAt(54))) &&
+           frames < 600) {
+        h->advance(1.0 / 60);
+        ++frames;
+    }
+    EXPECT_NEAR(frames / 60.0, 0.6, 1.5 / 60);
+    EXPECT_DOUBLE_EQ(app.myPlayers->getChildByName("b1")->scaleX(), 0.6);
+}
+
 TEST_F(PlayersPage, DismissedPickersChangeNothing) {
     SportsTavlo& app = start(14);
     app.pieces.change_player_size();

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "platform/files/files.h"
 #include "tests/support/app_harness.h"
@@ -47,8 +48,58 @@ protected:
         return {v.variant(0)->visible(), v.variant(1)->visible(), v.variant(2)->visible(),
                 custom != nullptr && custom->visible()};
     }
+    // How long the tween of `o` that runs now goes on, to the frame.
+    double tween_seconds(const DisplayObject& o) {
+        int frames = 0;
+        while (h->app->tweens.isTweening(o) && frames < 600) {
+            h->advance(1.0 / 60);
+            ++frames;
+        }
+        return frames / 60.0;
+    }
     std::unique_ptr<AppHarness> h;
 };
+
+TEST_F(ViewsTest, EveryViewTweenRunsSixTenthsOfASecondEasingOut) {
+    SportsTavlo& app = start();
+    const std::pair<const char*, std::function<void()>> views[] = {
+        {"plus_zoom", [&] { app.views.plus_zoom(); }},
+        {"minus_zoom", [&] { app.views.minus_zoom(); }},
+        {"rotate_zone", [&] { app.views.rotate_zone(); }},
+        {"expand_zone", [&] { app.views.expand_zone(); }},
+        {"zoom_zone", [&] { app.views.zoom_zone(); }},
+        {"half_zone", [&] { app.views.half_zone(); }},
+        {"tap_zoom", [&] { app.touch.tap_zoom(Tap{}); }},
+    };
+    for (const auto& [name, view] : views) {
+        view();
+        EXPECT_NEAR(tween_seconds(*app.myPlay), 0.6, 1.5 / 60) << name;
+    }
+    // Strong ease-out: most of the way at half time.
+    app.views.expand_zone();
+    settle();
+    const double before = app.myPlay->scaleX();
+    app.views.plus_zoom();
+    h->advance(0.3);
+    EXPECT_NEAR((app.myPlay->scaleX() - before) / (0.2 * before), easeValue(Ease::StrongEaseOut, 0.5), 0.01);
+}
+
+TEST_F(ViewsTest, TheFieldFadesOutInThreeTenthsAndInInFiveTenths) {
+    SportsTavlo& app = start();
+    Container& area = *app.views.area_mc();
+    app.views.slide_play_area(1);
+    h->advance(0.1);
+    // Circular ease-in-out: slow at first.
+    EXPECT_NEAR(area.alpha(), 1 - easeValue(Ease::CircEaseInOut, 1.0 / 3), 0.02);
+    int frames = 6;
+    while (!app.views.variant(1)->visible() && frames < 600) {
+        h->advance(1.0 / 60);
+        ++frames;
+    }
+    EXPECT_NEAR(frames / 60.0, 0.3, 1.5 / 60) << "fade out";
+    EXPECT_NEAR(tween_seconds(area), 0.5, 1.5 / 60) << "fade in";
+    EXPECT_DOUBLE_EQ(area.alpha(), 1);
+}
 
 TEST_F(ViewsTest, QuarterTurnsStepRoundAndAnOddAngleJoinsTheCycle) {
     SportsTavlo& app = start();
@@ -219,7 +270,8 @@ TEST_F(ViewsTest, AQuickSecondChoiceStillEndsWithAFieldInFullView) {
 }
 
 TEST_F(ViewsTest, ACustomBackgroundOfAnyProportionsFillsVariantOne) {
-    for (int sport : {14, 5}) {
+    for (int sport : {0, 1, 2, 3, 5, 9, 11, 14}) {
+        SCOPED_TRACE(sport);
         SportsTavlo& app = start(sport);
         writePicture("narrow.png", 7, 300);
         writePicture("wide.png", 500, 9);
@@ -235,8 +287,12 @@ TEST_F(ViewsTest, ACustomBackgroundOfAnyProportionsFillsVariantOne) {
             EXPECT_EQ(stored(11), "3");
             EXPECT_EQ(stored(17), names[row - 3]);
             ASSERT_EQ(current.numChildren(), 4) << "one custom background at a time";
-            const Rect r = app.views.custom_background()->getBounds(&current);
-            EXPECT_NEAR(r.x, one.x, 1e-6) << sport;
+            DisplayObject& custom = *app.views.custom_background();
+            // Its corner where variant one's is, in every sport.
+            EXPECT_NEAR(custom.x(), sport == 5 ? -1.1 : -14.45, 1e-9);
+            EXPECT_NEAR(custom.y(), sport == 5 ? 2.2 : 0, 1e-9);
+            const Rect r = custom.getBounds(&current);
+            EXPECT_NEAR(r.x, one.x, 1e-6);
             EXPECT_NEAR(r.y, one.y, 1e-6);
             EXPECT_NEAR(r.width, one.width, 1e-6);
             EXPECT_NEAR(r.height, one.height, 1e-6);
@@ -317,6 +373,9 @@ TEST(FieldVariants, EverySportDrawsThreeDifferentVariantsOnOneRectangle) {
         SportsTavlo& app = h.start();
         Container& current = *app.views.current_area();
         const Rect one = app.views.variant(0)->getBounds(&current);
+        // Nothing drawn outside the rectangle that starts where a custom background goes.
+        EXPECT_NEAR(one.x, sport == 5 ? -1.1 : -14.45, 1e-6) << sport;
+        EXPECT_NEAR(one.y, sport == 5 ? 2.2 : 0, 1e-6) << sport;
         Image pictures[3];
         for (int a = 0; a < 3; ++a) {
             DisplayObject& v = *app.views.variant(a);

@@ -110,6 +110,23 @@ TEST_F(BoardImagesTest, AnExistingNameAsksAndOnlyYesReplacesAndShares) {
     }
 }
 
+TEST_F(BoardImagesTest, APictureThatCannotBeWrittenSaysSoAndSharesNothing) {
+    ASSERT_TRUE(createFolder(file("Drill.jpg") + "/inside"));  // a folder where the picture should go
+    for (int action : {0, 1}) {
+        SCOPED_TRACE(action);
+        h.dialogs.clear();
+        h.share.clear();
+        save("Drill", action);
+        h.dialogs.answer(102, "1");
+        h.drain();
+        EXPECT_TRUE(h.dialogs.toasts().empty()) << h.dialogs.lastToast();
+        EXPECT_EQ(h.dialogs.failureMessage(), "The file could not be written");
+        EXPECT_EQ(h.share.count(), 0u);
+        EXPECT_TRUE(isFolder(file("Drill.jpg") + "/inside"));
+        EXPECT_FALSE(app.find("myPlay/bannerPB")->visible());
+    }
+}
+
 TEST_F(BoardImagesTest, ThePictureIgnoresTheBoardsPlaceZoomAndTurnOnTheScreen) {
     const Image plain = app.board_images.draw_board("Same");
     app.myPlay->setScale(1.7);
@@ -125,21 +142,31 @@ TEST_F(BoardImagesTest, ThePictureIgnoresTheBoardsPlaceZoomAndTurnOnTheScreen) {
 }
 
 TEST_F(BoardImagesTest, ThePictureHasAWhiteGroundAndTheBannerThatTheScreenNeverShows) {
-    const Image with_banner = app.board_images.draw_board("Banner text");
-    auto* banner = app.find("myPlay/bannerPB");
-    EXPECT_FALSE(banner->visible());
-    const Image without = renderToImage(*app.myPlay, 502, 769, Matrix{1, 0, 0, 1, 248, 355});
-    int changed = 0;
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 502; ++x) changed += channel_gap(with_banner.pixel(x, y), without.pixel(x, y)) > 40;
-    EXPECT_GT(changed, 200) << "the banner is not in the picture";
-
-    // Nothing but the banner drawn: the rest is opaque white, also after the JPEG round trip.
+    // Nothing on the board: what the picture shows is what drawing it adds.
     for (int i = 0; i < app.myPlay->numChildren(); ++i) app.myPlay->getChildAt(i)->setVisible(false);
+    const Image named = app.board_images.draw_board("Banner text");
+    const Image unnamed = app.board_images.draw_board("");
+    EXPECT_FALSE(app.find("myPlay/bannerPB")->visible());
+
+    // The banner: a dark band across the top of the picture, bearing the name.
+    auto dark_band = [](const Image& picture) {
+        int dark = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < picture.width(); ++x) dark += channel_gap(picture.pixel(x, y), 0xFF000000) < 0x60;
+        return dark;
+    };
+    EXPECT_GT(dark_band(named), 502 * 40 / 2) << "the banner is not in the picture";
+    int lettered = 0;
+    for (int y = 6; y < 36; ++y)
+        for (int x = 46; x < 492; ++x) lettered += channel_gap(named.pixel(x, y), unnamed.pixel(x, y)) > 40;
+    EXPECT_GT(lettered, 100) << "the name is not on the banner";
+
+    // The rest is opaque white, also after the JPEG round trip.
     app.global_text_input = "Empty";
     app.board_images.do_it(0);
     const Image blank = decoded(file("Empty.jpg"));
     ASSERT_FALSE(blank.isNull());
+    EXPECT_GT(dark_band(blank), 502 * 40 / 2);
     for (int y = 80; y < blank.height(); y += 7)  // below the banner
         for (int x = 0; x < blank.width(); x += 7) ASSERT_GE(blank.pixel(x, y) & 0xFFFFFF, 0xFCFCFCu) << x << "," << y;
 }

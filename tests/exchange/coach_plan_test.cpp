@@ -185,6 +185,18 @@ TEST_F(CoachPlanTest, AnImageThatCannotBeDecodedToastsClosesTheProgressAndWrites
     EXPECT_TRUE(app.coach_plan.PDFMC.empty());
 }
 
+TEST_F(CoachPlanTest, APlanThatCannotBeWrittenClosesTheProgressSaysSoAndSharesNothing) {
+    save_image("Good.jpg", 10);
+    ASSERT_TRUE(createFolder(file("Week.pdf") + "/inside"));  // a folder where the plan should go
+    choose("Week", {true});
+    ASSERT_TRUE(h.dialogs.isOpen(999));
+    load_after_a_second();
+    EXPECT_FALSE(h.dialogs.isOpen(999));
+    EXPECT_EQ(h.dialogs.failureMessage(), "The file could not be written");
+    EXPECT_TRUE(h.share.files().empty());
+    EXPECT_TRUE(isFolder(file("Week.pdf") + "/inside"));
+}
+
 }  // namespace
 
 namespace {

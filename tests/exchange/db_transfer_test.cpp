@@ -2,6 +2,8 @@
 // files: the copies, the dialogs of both roads and the reopening at every end.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/files/files.h"
 #include "tests/support/app_harness.h"
 
@@ -200,9 +202,67 @@ TEST_F(DbTransferTest, ImportReplacesTheChosenDatabaseAndReloadsItsList) {
     EXPECT_EQ(done->buttons, (std::vector<std::string>{"OK"}));
     EXPECT_EQ(app.animation_name_array, (std::vector<std::string>{"Kept in the backup"}));
     EXPECT_EQ(bytes(plays_file()), bytes(in_folder("backup.db")));
+    EXPECT_FALSE(fileExists(plays_file() + ".import"));
+    EXPECT_FALSE(fileExists(plays_file() + ".kept"));
     EXPECT_FALSE(app.db_transfer.is_closed());
     add_play("Works");
     EXPECT_EQ(app.animation_name_array.size(), 2u);
+}
+
+TEST_F(DbTransferTest, AFileThatIsNotADatabaseOfPlaysLeavesTheDatabaseAsItWas) {
+    add_play("Sweep");
+    add_play("Press");
+    const Bytes before = bytes(plays_file());
+    auto make_db = [&](const std::string& name, const std::string& schema) {
+        SqlConnection other(h.loop);
+        other.open(in_folder(name));
+        other.execute(schema);
+        other.execute("INSERT INTO contacte(nume, telefon) VALUES('stranger', 'x')");
+        other.close();
+        h.drain();
+    };
+    createFolder(folder());
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"noise.db", [&] { ASSERT_TRUE(writeBytesNow(in_folder("noise.db"), Bytes(4096, 0x5A))); }},
+        {"empty.db", [&] { ASSERT_TRUE(writeBytesNow(in_folder("empty.db"), {})); }},
+        {"text.db", [&] { ASSERT_TRUE(writeBytesNow(in_folder("text.db"), {'S', 'Q', 'L', 'i', 't', 'e'})); }},
+        {"other.db", [&] { make_db("other.db", "CREATE TABLE plays(nume TEXT, telefon TEXT); CREATE TABLE contacte(x)"); }},
+        {"short.db", [&] { make_db("short.db", "CREATE TABLE contacte(nume TEXT)"); }},
+        // Passes the check, but the rows cannot be read as the app reads them: the old file goes back.
+        {"no ids.db", [&] { make_db("no ids.db", "CREATE TABLE contacte(nume TEXT, telefon TEXT)"); }},
+        // The copy beside the database cannot be written.
+        {"blocked.db",
+         [&] {
+             make_db("blocked.db", statements::create);
+             createFolder(plays_file() + ".import/inside");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        h.dialogs.clear();
+        app.db_transfer.offer_import(in_folder(c.name));
+        h.dialogs.answer(101, "0");
+        h.drain();
+        h.dialogs.answer(106, "1");
+        h.drain();
+        EXPECT_EQ(h.dialogs.toasts(), (std::vector<std::string>{"Error occured during import, please try again"}));
+        EXPECT_EQ(h.dialogs.latestWithId(1000), nullptr);
+        EXPECT_EQ(bytes(plays_file()), before);
+        EXPECT_EQ(app.animation_name_array, (std::vector<std::string>{"Press", "Sweep"}));
+        EXPECT_FALSE(app.db_transfer.is_closed());
+        EXPECT_TRUE(usable(app.conn3));
+        EXPECT_FALSE(fileExists(plays_file() + ".kept"));
+        if (std::string(c.name) != "blocked.db") {
+            EXPECT_FALSE(fileExists(plays_file() + ".import"));
+        }
+        app.plays_db.retrieveData3();  // the list as the file holds it now
+        h.drain();
+        EXPECT_EQ(app.animation_name_array, (std::vector<std::string>{"Press", "Sweep"}));
+    }
 }
 
 TEST_F(DbTransferTest, APlaysDatabaseImportedAsFormationsShowsThePlaysNames) {

@@ -1,13 +1,12 @@
 // Opening what other apps hand over: the play name, the order of the checks,
 // the checks of a shared file's text, the one-keyframe formation, the file
-// read, invocations before start-up, and the platform's reader and targets.
+// read, invocations before start-up, and the platform's reader.
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "platform/content/content.h"
 #include "platform/files/files.h"
-#include "platform/invoke/invoke.h"
 #include "tests/support/app_harness.h"
 
 using namespace tavlo;
@@ -217,12 +216,6 @@ TEST(ContentReader, FileUrlsAreReadOtherSchemesGiveNothing) {
     EXPECT_EQ(readContent("content://provider/a%20b.txt"), "");
     EXPECT_EQ(readContent("https://example.org/x.txt"), "");
     EXPECT_EQ(readContent(path), "");  // a bare path is no address
-}
-
-TEST(InvocationTargets, OptionsAndEmptyArgumentsAreDropped) {
-    EXPECT_EQ(invocationTargets({"-platform", "/a/b.txt", "", "content://x", "--flag", "c.db"}),
-              (std::vector<std::string>{"/a/b.txt", "content://x", "c.db"}));
-    EXPECT_TRUE(invocationTargets({}).empty());
 }
 
 }  // namespace

@@ -114,6 +114,14 @@ TEST_F(SharingTest, AnEmptyNameSharesNothingAndOddNamesStayInTheSportFolder) {
     }
 }
 
+TEST_F(SharingTest, AFileThatCannotBeWrittenSaysSoAndSharesNothing) {
+    ASSERT_TRUE(createFolder(joinPath(folder(), "Corner.txt/inside")));  // a folder where the file should go
+    app.sharing.sharePlay("Corner", "text");
+    EXPECT_EQ(h.dialogs.failureMessage(), "The file could not be written");
+    EXPECT_EQ(h.share.count(), 0u);
+    EXPECT_TRUE(isFolder(joinPath(folder(), "Corner.txt/inside")));
+}
+
 TEST_F(SharingTest, SavedRoadsSayWhenTheListIsEmpty) {
     choose(1, 1);
     EXPECT_EQ(h.dialogs.lastToast(), "Play DB empty");

@@ -2,6 +2,8 @@
 // the real dialogs' road and the real SQLite file.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/files/files.h"
 #include "tests/support/app_harness.h"
 #include "tests/support/stored_rows.h"
@@ -147,15 +149,47 @@ TEST_F(FormationsDbTest, NamesDifferingInCaseAreDifferentFormations) {
     EXPECT_EQ(rows().size(), 3u);
 }
 
-TEST_F(FormationsDbTest, SavedIsShownEvenWhenTheInsertFails) {
+TEST_F(FormationsDbTest, ADatabaseThatCannotBeWrittenSavesNothingAndSaysSo) {
     save("Kept");
-    app.conn2.execute("DROP TABLE contacte");
+    const std::vector<Row> before = rows();
+    ASSERT_EQ(before.size(), 1u);
+    app.conn2.execute(refuse_inserts);
+    app.conn2.execute(refuse_deletes);
     h.drain();
-    h.dialogs.clear();
-    save("Lost");
-    EXPECT_EQ(h.dialogs.toasts(), (std::vector<std::string>{"Formation has been saved"}));
-    // The lists stay as the last successful select left them.
-    EXPECT_EQ(app.formation_name_array, (std::vector<std::string>{"Kept"}));
+    b1().setX(123);  // a board other than the stored one
+
+    // A new name, an overwrite (its delete would succeed alone) and a delete.
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char* message;
+    } cases[] = {
+        {"new", [&] { save("Lost"); }, "Not saved, the database could not be written"},
+        {"overwrite",
+         [&] {
+             save("Kept");
+             h.dialogs.answer(126, "1");
+             h.drain();
+         },
+         "Not saved, the database could not be written"},
+        {"delete",
+         [&] {
+             app.formations_db.handle_formation_selection(2);
+             h.dialogs.answer(128, "0");
+             h.drain();
+         },
+         "Not deleted, the database could not be written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.dialogs.clear();
+        c.act();
+        EXPECT_TRUE(h.dialogs.toasts().empty()) << h.dialogs.lastToast();
+        EXPECT_EQ(h.dialogs.failureMessage(), c.message);
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(app.formation_name_array, (std::vector<std::string>{"Kept"}));
+        EXPECT_EQ(app.formation_arrayID, (std::vector<std::int64_t>{before[0].id}));
+    }
 }
 
 TEST_F(FormationsDbTest, OpenAndDeleteWithAnEmptyDatabaseSayItIsEmpty) {

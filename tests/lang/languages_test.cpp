@@ -215,6 +215,35 @@ TEST_F(LanguageChoice, EveryRowAppliesItsTableLabelsAndStoresItsCode) {
     }
 }
 
+// The keyframe number is appended to the question, then "?": each language
+// reads naturally with it.
+TEST_F(LanguageChoice, TheDeleteKeyframeQuestionReadsWithTheNumberAppended) {
+    struct Case {
+        const char* code;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"en", "Delete keyframe #3?"},
+        {"es", "¿Eliminar el fotograma clave n.º 3?"},
+        {"it", "Eliminare il fotogramma chiave n. 3?"},
+        {"pt", "Excluir o quadro-chave nº 3?"},
+        {"ja", "キーフレームを削除 #3?"},
+    };
+    SportsTavlo& app = h.start();
+    for (int k = 0; k < 3; ++k) app.keyframes.addframe();
+    for (const Case& c : cases) {
+        std::size_t row = 0;
+        while (Languages::code_of_row(row) != c.code) ++row;
+        choose(std::to_string(row));
+        app.keyframes.removeframe();
+        const FakeDialogs::Shown* alert = h.dialogs.latestWithId(129);
+        ASSERT_NE(alert, nullptr) << c.code;
+        EXPECT_EQ(alert->message, c.question) << c.code;
+        h.dialogs.dismiss();
+        h.drain();
+    }
+}
+
 TEST_F(LanguageChoice, ChoosingTheActiveLanguageAgainAppliesAndSavesAgain) {
     SportsTavlo& app = h.start();
     choose("6");  // Italian

@@ -9,12 +9,7 @@ shot=${2:-}
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
-export TAVLO_DOCUMENTS_DIR="$work/documents" TAVLO_DATA_DIR="$work/data" XDG_RUNTIME_DIR="$work"
-unset QT_QPA_PLATFORM
+source "$(dirname "$0")/x_server.sh"
 
 "$program" >"$work/out.log" 2>&1 &
 app=$!

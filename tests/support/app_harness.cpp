@@ -36,4 +36,14 @@ DisplayObject& AppHarness::at(const std::string& path) const {
     return *found;
 }
 
+void AppHarness::addStroke(std::uint32_t rgb, double x, double y, double side) {
+    auto s = std::make_shared<Shape>();
+    s->graphics().beginFill(rgb);
+    s->graphics().drawRect(x, y, side, side);
+    s->graphics().endFill();
+    app->myTavlo->addChild(s);
+    app->shapeArray.push_back(s.get());
+    app->size = static_cast<int>(app->shapeArray.size());
+}
+
 }  // namespace tavlo

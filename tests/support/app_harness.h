@@ -1,5 +1,6 @@
 #pragma once
 // The harness with the real main object on it, built for one sport.
+#include <cstdint>
 #include <memory>
 
 #include "app/sports_tavlo.h"
@@ -21,6 +22,9 @@ public:
 
     // A named descendant of the main object, failing the test when missing.
     DisplayObject& at(const std::string& path) const;
+    // A filled square on the strokes layer, counted as one more stroke; (x, y) in
+    // the layer's units, whose origin is board point (-720, -762).
+    void addStroke(std::uint32_t rgb, double x, double y, double side);
 
     const int sport;
     FakeShare share;

@@ -42,6 +42,14 @@ const FakeDialogs::Shown* FakeDialogs::latestWithId(int id) const {
     return nullptr;
 }
 
+std::string FakeDialogs::failureMessage() const {
+    const Shown* alert = latestWithId(1000);
+    if (!alert || alert->kind != Kind::Alert || alert->title != "Error" ||
+        alert->buttons != std::vector<std::string>{"OK"})
+        return {};
+    return alert->message;
+}
+
 int FakeDialogs::openCount() const {
     int n = 0;
     for (const auto& d : shown_) n += d.open ? 1 : 0;

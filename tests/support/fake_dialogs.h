@@ -47,6 +47,9 @@ public:
     const Shown* latest(Kind kind) const;
     const Shown* latestWithId(int id) const;
     int openCount() const;
+    // The message of the open "Error" alert that reports a failure (alert 1000
+    // titled "Error" with the one button "OK"); empty when none is open.
+    std::string failureMessage() const;
     bool isOpen(int id) const { return latestWithId(id) != nullptr; }
 
     // Closes the newest open alert, list or text input (or the newest with

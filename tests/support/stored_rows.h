@@ -20,4 +20,11 @@ inline std::ostream& operator<<(std::ostream& out, const StoredRow& r) { return 
 
 std::vector<StoredRow> storedRows(ManualLoop& loop, const std::string& path);
 
+// Triggers that make every insert or delete on `contacte` fail from then on, as
+// a database that cannot be written does.
+inline constexpr const char* refuse_inserts =
+    "CREATE TRIGGER refuse_inserts BEFORE INSERT ON contacte BEGIN SELECT RAISE(ABORT, 'refused'); END";
+inline constexpr const char* refuse_deletes =
+    "CREATE TRIGGER refuse_deletes BEFORE DELETE ON contacte BEGIN SELECT RAISE(ABORT, 'refused'); END";
+
 }  // namespace tavlo

@@ -161,6 +161,50 @@ TEST_F(FilesTest, CopyReplacesTheTargetByteForByte) {
     EXPECT_EQ(readBytesNow(dirs.documentsPath("playbook.db")), all);
 }
 
+TEST_F(FilesTest, ReplacingKeepsTheOldFileToPutBack) {
+    const std::string staged = dirs.dataPath("a.db.import"), target = dirs.dataPath("a.db"),
+                      kept = dirs.dataPath("a.db.kept");
+    ASSERT_TRUE(writeBytesNow(target, bytesOf("old")));
+    ASSERT_TRUE(writeBytesNow(staged, bytesOf("new")));
+    ASSERT_TRUE(writeBytesNow(kept, bytesOf("stale")));  // left by an earlier road
+    std::string outcome = "unset";
+    replaceFile(staged, target, kept, [&](bool ok, const std::string& e) { outcome = ok ? "replaced" : e; });
+    loop.drain();
+    EXPECT_EQ(outcome, "replaced");
+    EXPECT_EQ(readBytesNow(target), bytesOf("new"));
+    EXPECT_EQ(readBytesNow(kept), bytesOf("old"));
+    EXPECT_FALSE(fileExists(staged));
+
+    EXPECT_TRUE(restoreFileNow(kept, target));
+    EXPECT_EQ(readBytesNow(target), bytesOf("old"));
+    EXPECT_FALSE(fileExists(kept));
+    EXPECT_FALSE(restoreFileNow(kept, target)) << "nothing left to put back";
+
+    // Nothing at the target: nothing is kept.
+    ASSERT_TRUE(writeBytesNow(staged, bytesOf("first")));
+    EXPECT_TRUE(replaceFileNow(staged, dirs.dataPath("b.db"), dirs.dataPath("b.db.kept")));
+    EXPECT_EQ(readBytesNow(dirs.dataPath("b.db")), bytesOf("first"));
+    EXPECT_FALSE(fileExists(dirs.dataPath("b.db.kept")));
+}
+
+TEST_F(FilesTest, AReplaceThatCannotHappenLeavesTheTargetAsItWas) {
+    const std::string target = dirs.dataPath("a.db"), kept = dirs.dataPath("a.db.kept");
+    ASSERT_TRUE(writeBytesNow(target, bytesOf("old")));
+    std::string error;
+    // No staged file, or a folder where it should be.
+    EXPECT_FALSE(replaceFileNow(dirs.dataPath("missing"), target, kept, &error));
+    EXPECT_NE(error, "");
+    ASSERT_TRUE(createFolder(dirs.dataPath("folder/inside")));
+    EXPECT_FALSE(replaceFileNow(dirs.dataPath("folder"), target, kept));
+    EXPECT_EQ(readBytesNow(target), bytesOf("old"));
+    EXPECT_FALSE(fileExists(kept));
+    // A folder standing at the target is not replaced.
+    ASSERT_TRUE(writeBytesNow(dirs.dataPath("staged"), bytesOf("new")));
+    EXPECT_FALSE(replaceFileNow(dirs.dataPath("staged"), dirs.dataPath("folder"), dirs.dataPath("folder.kept")));
+    EXPECT_TRUE(isFolder(dirs.dataPath("folder/inside")));
+    EXPECT_EQ(readBytesNow(dirs.dataPath("staged")), bytesOf("new"));
+}
+
 TEST(PlainFileName, MakesOnePlainName) {
     struct Case {
         std::string typed, expected;

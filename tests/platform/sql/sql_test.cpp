@@ -161,6 +161,145 @@ TEST_F(SqlTest, CloseCopyReopenSeesTheNewFile) {
                                              "opened"}));
 }
 
+TEST_F(SqlTest, ATransactionIsWholeOrNotAtAll) {
+    // The triggers stand for a write that fails half way: the delete runs, the insert is refused.
+    const struct {
+        const char* name;
+        const char* trigger;  // empty: nothing refused
+        const char* error;
+    } cases[] = {
+        {"both succeed", "", ""},
+        {"insert aborts",
+         "CREATE TRIGGER refuse BEFORE INSERT ON contacte BEGIN SELECT RAISE(ABORT, 'disk is full'); END",
+         "disk is full"},
+        {"insert rolls back itself",
+         "CREATE TRIGGER refuse BEFORE INSERT ON contacte BEGIN SELECT RAISE(ROLLBACK, 'gone'); END", "gone"},
+        {"insert fails its constraint", "CREATE UNIQUE INDEX refuse ON contacte(telefon)",
+         "UNIQUE constraint failed: contacte.telefon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        SqlConnection db(loop);
+        openDb(db, std::string(c.name) + ".db");
+        db.execute(kCreate, {}, {}, logError("create"));
+        db.execute(kInsert, {{"@nume", "old"}, {"@telefon", "kept"}}, {}, logError("insert"));
+        db.execute(kInsert, {{"@nume", "other"}, {"@telefon", "new"}}, {}, logError("insert"));
+        if (*c.trigger) db.execute(c.trigger, {}, {}, logError("trigger"));
+        SqlResult last;
+        db.transaction({{"DELETE FROM contacte WHERE id=1", {}}, {kInsert, {{"@nume", "old"}, {"@telefon", "new"}}}},
+                       [&](const SqlResult& r) {
+                           last = r;
+                           log.push_back("done");
+                       },
+                       logError("transaction"));
+        const auto rows = selectAll(db);
+        std::vector<std::string> stored;
+        for (const SqlRow& row : rows) stored.push_back(sqlText(row.at("nume")) + "=" + sqlText(row.at("telefon")));
+        if (*c.error) {
+            EXPECT_EQ(log, (std::vector<std::string>{"opened", std::string("transaction error: ") + c.error}));
+            EXPECT_EQ(stored, (std::vector<std::string>{"old=kept", "other=new"})) << "the delete is undone";
+        } else {
+            EXPECT_EQ(log, (std::vector<std::string>{"opened", "done"}));
+            EXPECT_EQ(stored, (std::vector<std::string>{"other=new", "old=new"}));
+            EXPECT_EQ(last.changes, 1);
+            EXPECT_EQ(last.lastInsertId, 3);
+        }
+        // No transaction is left open: the next one runs and commits.
+        db.transaction({{"DELETE FROM contacte", {}}}, {}, logError("next"));
+        EXPECT_TRUE(selectAll(db).empty());
+        EXPECT_EQ(log.size(), 2u) << log.back();
+    }
+}
+
+TEST_F(SqlTest, ATransactionOnAClosedConnectionOrWithABadStatementChangesNothing) {
+    SqlConnection db(loop);
+    db.transaction({{kCreate, {}}}, {}, logError("closed"));
+    openDb(db, "t.db");
+    db.execute(kCreate, {}, {}, logError("create"));
+    db.transaction({{kInsert, {{"@nume", "a"}, {"@telefon", "b"}}}, {"INSERT INTO nowhere VALUES(1)", {}}}, {},
+                   logError("bad"));
+    loop.drain();
+    EXPECT_EQ(log, (std::vector<std::string>{"closed error: database is not open", "opened",
+                                             "bad error: no such table: nowhere"}));
+    EXPECT_TRUE(selectAll(db).empty());
+}
+
+TEST_F(SqlTest, ParametersWithATextOfSeveralStatementsAreRefusedBeforeAnyRuns) {
+    SqlConnection db(loop);
+    openDb(db, "m.db");
+    db.execute(kCreate, {}, {}, logError("create"));
+    db.execute(std::string("DELETE FROM contacte; ") + kInsert, {{"@nume", "a"}, {"@telefon", "b"}}, {},
+               logError("several"));
+    db.execute(std::string(kInsert) + "; -- the end", {{"@nume", "one"}, {"@telefon", "b"}}, {}, logError("one"));
+    db.execute(std::string(kInsert) + ";" + kInsert, {{"@nume", "two"}, {"@telefon", "c"}}, {}, logError("two"));
+    // Without parameters a text of several runs them all.
+    db.execute("INSERT INTO contacte(nume) VALUES('x'); INSERT INTO contacte(nume) VALUES('y')", {}, {},
+               logError("plain"));
+    const auto rows = selectAll(db);
+    EXPECT_EQ(log, (std::vector<std::string>{"opened", "several error: parameters need a text of one statement",
+                                             "two error: parameters need a text of one statement"}));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(sqlText(rows[0].at("nume")), "one");
+    EXPECT_EQ(sqlText(rows[2].at("nume")), "y");
+}
+
+TEST_F(SqlTest, ADatabaseFileIsCheckedReadOnlyForItsTableAndColumns) {
+    std::mt19937 random(3);
+    Bytes noise(4096);
+    for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+    ASSERT_TRUE(writeBytesNow(dirs.dataPath("noise.db"), noise));
+    ASSERT_TRUE(writeBytesNow(dirs.dataPath("empty.db"), {}));
+    createFolder(dirs.dataPath("folder.db"));
+    auto make = [&](const std::string& file, const std::string& schema) {
+        SqlConnection db(loop);
+        openDb(db, file);
+        db.execute(schema, {}, {}, logError(file));
+        db.close();
+        loop.drain();
+    };
+    make("good.db", kCreate);
+    make("upper.db", "CREATE TABLE CONTACTE(Nume TEXT, TELEFON TEXT, extra INTEGER)");
+    make("other.db", "CREATE TABLE plays(nume TEXT, telefon TEXT)");
+    make("short.db", "CREATE TABLE contacte(id INTEGER PRIMARY KEY, nume TEXT)");
+    make("view.db", "CREATE TABLE t(nume TEXT, telefon TEXT); CREATE VIEW contacte AS SELECT * FROM t");
+    ASSERT_EQ(log.size(), 5u) << log.back();
+
+    const struct {
+        const char* file;
+        const char* error;  // empty: it passes; "*": any reason
+    } cases[] = {
+        {"good.db", ""},
+        {"upper.db", ""},
+        {"noise.db", "file is not a database"},
+        {"empty.db", "no such table: contacte"},
+        {"missing.db", "unable to open database file"},
+        {"folder.db", "*"},  // the engine's words for it vary
+        {"other.db", "no such table: contacte"},
+        {"short.db", "no such column: telefon"},
+        {"view.db", "no such table: contacte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dirs.dataPath(c.file);
+        const auto before = readBytesNow(path);
+        std::string error = "unset";
+        EXPECT_EQ(databaseHasTable(path, "contacte", {"nume", "telefon"}, &error), !*c.error);
+        std::string later = "unset";
+        checkDatabaseFile(path, "contacte", {"nume", "telefon"}, [&](const std::string& e) { later = e; });
+        loop.drain();
+        if (std::string(c.error) == "*") {
+            EXPECT_NE(later, "");
+        } else {
+            if (*c.error) {
+                EXPECT_EQ(error, c.error);
+            }
+            EXPECT_EQ(later, c.error);
+        }
+        EXPECT_EQ(readBytesNow(path), before) << "the file is left as it was, and never made";
+    }
+}
+
 TEST_F(SqlTest, ReadingHelpersConvertLikeTheEngine) {
     EXPECT_EQ(sqlText(SqlValue{std::int64_t{42}}), "42");
     EXPECT_EQ(sqlText(SqlValue{}), "");
