@@ -111,7 +111,8 @@ void CoachPlan::textViewAlert_closedHandler(const std::string& text) {
 }
 
 std::optional<Bytes> CoachPlan::make_document(const std::vector<Picture>& images, const std::vector<std::string>& notes,
-                                              bool with_notes, const std::string& language, const std::string& address) {
+                                              bool with_notes, const std::string& language,
+                                              const std::string& address) {
     PdfDocument pdf;
     pdf.setFont("Arial", font_size);
     pdf.setLanguage(language);

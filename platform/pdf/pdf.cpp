@@ -320,18 +320,19 @@ struct PdfDocument::Impl {
     }
 
     double textWidth(HPDF_Font font, const std::string& bytes) const {
-        const HPDF_TextWidth w =
-            HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), static_cast<HPDF_UINT>(bytes.size()));
+        const HPDF_TextWidth w = HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
+                                                     static_cast<HPDF_UINT>(bytes.size()));
         return w.width * size / 1000.0 / pointsPerMm;
     }
 
     // How one character goes onto the page; nothing when no road can draw it.
     std::optional<Segment> segment(char32_t cp) {
         coreFonts();
-        if (auto at = winAnsiBytes.find(cp); at != winAnsiBytes.end())
-            return Segment{winAnsi, std::string(1, at->second), nullptr, textWidth(winAnsi, std::string(1, at->second))};
-        if (auto at = latin2Bytes.find(cp); at != latin2Bytes.end())
-            return Segment{latin2, std::string(1, at->second), nullptr, textWidth(latin2, std::string(1, at->second))};
+        for (auto [font, bytes] : {std::pair{winAnsi, &winAnsiBytes}, {latin2, &latin2Bytes}})
+            if (auto at = bytes->find(cp); at != bytes->end()) {
+                const std::string byte(1, at->second);
+                return Segment{font, byte, nullptr, textWidth(font, byte)};
+            }
         const std::vector<PdfScript> order = scriptOrder(cp, language);
         // The embedded fonts read only the basic plane of a font's character map.
         if (cp >= 0x20 && cp <= 0xFFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) {
@@ -434,8 +435,8 @@ struct PdfDocument::Impl {
         if (s.picture) {
             flushRun();
             const Picture& p = *s.picture;
-            HPDF_Page_DrawImage(page, p.image, static_cast<HPDF_REAL>(toX(x)), static_cast<HPDF_REAL>(toY(y + p.height)),
-                                static_cast<HPDF_REAL>(p.width * pointsPerMm),
+            const auto left = static_cast<HPDF_REAL>(toX(x)), foot = static_cast<HPDF_REAL>(toY(y + p.height));
+            HPDF_Page_DrawImage(page, p.image, left, foot, static_cast<HPDF_REAL>(p.width * pointsPerMm),
                                 static_cast<HPDF_REAL>(p.height * pointsPerMm));
         } else {
             if (s.font != runFont) flushRun();

@@ -212,14 +212,14 @@ TEST_F(CoachPlanTest, SavedBoardImagesMakeFullPagesWithTheirNotesInAnyScript) {
     load_after_a_second();
     h.dialogs.type(0, "Press high, then switch play.\nSecond line.");
     h.drain();
-    h.dialogs.type(0, "\xE6\x88\x98\xE6\x9C\xAF \xE8\xAE\xA1\xE5\x88\x92");  // a CJK note
+    h.dialogs.type(0, "战术 计划");  // a CJK note
     h.drain();
     // The whole board picture on each page, and the notes as text below it.
     std::vector<std::string> notes;
     for (const auto& [note, width] : pages_of(pdf_bytes("Board plan.pdf")))
         if (width == 502) notes.push_back(note);
     EXPECT_EQ(notes, (std::vector<std::string>{"Press high, then switch play. Second line.",
-                                               "\xE6\x88\x98\xE6\x9C\xAF \xE8\xAE\xA1\xE5\x88\x92"}));
+                                               "战术 计划"}));
     EXPECT_EQ(h.share.files().size(), 1u);
     EXPECT_FALSE(h.dialogs.isOpen(999));
 }
@@ -294,9 +294,7 @@ TEST(CoachPlanPageTest, NotesInEveryLanguageAreTextAViewerFinds) {
         notes.emplace_back(Languages::code_of_row(row), note);
     }
     notes.emplace_back("en",
-                       "Press \xE2\x80\x93 \xE2\x80\x9C" "Dvo\xC5\x99\xC3\xA1k\xE2\x80\x9D \xE2\x82\xAC" "5, "
-                       "\xEC\xA0\x84\xEC\x88\xA0 \xE6\x88\xA6\xE8\xA1\x93 \xE3\x83\x97\xE3\x83\xA9\xE3\x83\xB3 "
-                       "\xE6\x88\x98\xE6\x9C\xAF");
+                       "Press – “Dvořák” €5, 전술 戦術 プラン 战术");
     for (const auto& [language, note] : notes) {
         SCOPED_TRACE(language + ": " + note);
         const Bytes pdf = one_page(note, language);

@@ -196,8 +196,9 @@ TEST(PdfDocumentTest, TextFlowsFromTheTopAndEachLineFeedMovesOneLineHeightDown) 
 TEST(PdfDocumentTest, LongTextWrapsInsideTheMarginsAndGoesOnToANewPageAtTheFoot) {
     std::string words, korean, han, one_word;
     for (int i = 0; i < 1500; ++i) words += "word" + std::to_string(i) + " ";
-    for (int i = 0; i < 1000; ++i) korean += "\xEC\x84\xA0\xEC\x88\x98" + std::to_string(i) + " ";
-    const std::string sample = "\xE8\xAF\xB7\xE8\x87\xB3\xE5\xB0\x91\xE9\x80\x89\xE6\x8B\xA9";  // no blanks between words
+    for (int i = 0; i < 1000; ++i) korean += "선수" + std::to_string(i) + " ";
+    // Chinese has no blanks between words.
+    const std::string sample = "请至少选择";
     for (int i = 0; i < 600; ++i) han += sample;
     for (int i = 0; i < 400; ++i) one_word += "abcdefghijklmnopqrstuvwxyz";
     const struct {
@@ -240,20 +241,20 @@ TEST(PdfDocumentTest, EveryScriptIsTextInTheFontOfItsLanguage) {
     const struct {
         std::string language, text, font;  // the embedded font, none for the core font
     } cases[] = {
-        {"en", "Plan \xE2\x80\x93 \xE2\x80\x9Cpress\xE2\x80\x9D \xE2\x80\x98high\xE2\x80\x99 \xE2\x82\xAC" "5\xE2\x80\xA6 caf\xC3\xA9 \xC3\x96konomie", ""},
-        {"cs-CZ", "P\xC5\x99id\x61t pozn\xC3\xA1mku k pl\xC3\xA1nu: \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88 \xC3\xBAp\xC4\x9Bl \xC4\x8F\xC3\xA1" "belsk\xC3\xA9 \xC3\xB3" "dy", ""},
-        {"ko", "\xED\x94\x8C\xEB\x9E\x9C\xEC\x97\x90 \xEB\xA9\x94\xEB\xAA\xA8 \xEC\xB6\x94\xEA\xB0\x80 \xEA\xB0\x82\xEA\xB0\x83", "+NanumGothic"},
-        {"zh-CN", "\xE4\xB8\xBA\xE8\xAE\xA1\xE5\x88\x92\xE6\xB7\xBB\xE5\x8A\xA0\xE5\xA4\x87\xE6\xB3\xA8", "+UMingCN"},
-        {"zh-TW", "\xE7\x82\xBA\xE8\xA8\x88\xE7\x95\xAB\xE5\x8A\xA0\xE5\x85\xA5\xE5\x82\x99\xE8\xA8\xBB", "+UMingTW"},
-        {"ja", "\xE3\x83\x97\xE3\x83\xA9\xE3\x83\xB3\xE3\x81\xAB\xE3\x83\xA1\xE3\x83\xA2\xE3\x82\x92\xE8\xBF\xBD\xE5\x8A\xA0", "+IPAGothic"},
+        {"en", "Plan – “press” ‘high’ €5… café Ökonomie", ""},
+        {"cs-CZ", "Přidat poznámku k plánu: žluťoučký kůň úpěl ďábelské ódy", ""},
+        {"ko", "플랜에 메모 추가 갂갃", "+NanumGothic"},
+        {"zh-CN", "为计划添加备注", "+UMingCN"},
+        {"zh-TW", "為計畫加入備註", "+UMingTW"},
+        {"ja", "プランにメモを追加", "+IPAGothic"},
         // Han characters that all four fonts have.
-        {"ja", "\xE5\xA4\xA7\xE4\xB8\xAD\xE5\xB0\x8F", "+IPAGothic"},
-        {"zh-TW", "\xE5\xA4\xA7\xE4\xB8\xAD\xE5\xB0\x8F", "+UMingTW"},
-        {"ko_KR", "\xE5\xA4\xA7\xE4\xB8\xAD\xE5\xB0\x8F", "+NanumGothic"},
-        {"de", "\xE5\xA4\xA7\xE4\xB8\xAD\xE5\xB0\x8F", "+UMingCN"},
+        {"ja", "大中小", "+IPAGothic"},
+        {"zh-TW", "大中小", "+UMingTW"},
+        {"ko_KR", "大中小", "+NanumGothic"},
+        {"de", "大中小", "+UMingCN"},
         // Hangul and kana keep their own fonts in a note of another language.
-        {"zh-CN", "\xEB\xA9\x94\xEB\xAA\xA8", "+NanumGothic"},
-        {"ko", "\xE3\x83\xA1\xE3\x83\xA2", "+IPAGothic"},
+        {"zh-CN", "메모", "+NanumGothic"},
+        {"ko", "メモ", "+IPAGothic"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language + " " + c.text);
@@ -293,10 +294,10 @@ TEST(PdfDocumentTest, AFontFileThatCannotBeEmbeddedGivesPicturesThatLookLikeTheE
         std::string language, text;
     } samples[] = {
         // The table texts, and syllables the Korean font builds from parts of others.
-        {"ko", "\xEC\x9D\xB4\xEB\xAF\xB8\xEC\xA7\x80\xEB\xA5\xBC \xED\x95\x98\xEB\x82\x98 \xEC\x9D\xB4\xEC\x83\x81 \xEC\x84\xA0\xED\x83\x9D\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94 \xEA\xB0\x82\xEA\xB0\x83\xEA\xB0\x85\xEA\xB0\x86"},
-        {"zh-CN", "\xE8\xAF\xB7\xE8\x87\xB3\xE5\xB0\x91\xE9\x80\x89\xE6\x8B\xA9\xE4\xB8\x80\xE5\xBC\xA0\xE5\x9B\xBE\xE7\x89\x87"},
-        {"zh-TW", "\xE8\xAB\x8B\xE8\x87\xB3\xE5\xB0\x91\xE9\x81\xB8\xE6\x93\x87\xE4\xB8\x80\xE5\xBC\xB5\xE5\x9C\x96\xE7\x89\x87"},
-        {"ja", "\xE7\x94\xBB\xE5\x83\x8F\xE3\x82\x92\xE9\x81\xB8\xE6\x8A\x9E\xE3\x81\x97\xE3\x81\xA6\xE3\x81\x8F\xE3\x81\xA0\xE3\x81\x95\xE3\x81\x84\xE3\x80\x82"},
+        {"ko", "이미지를 하나 이상 선택하세요 갂갃갅갆"},
+        {"zh-CN", "请至少选择一张图片"},
+        {"zh-TW", "請至少選擇一張圖片"},
+        {"ja", "画像を選択してください。"},
     };
     for (const auto& sample : samples) {
         SCOPED_TRACE(sample.language);
