@@ -111,14 +111,16 @@ void CoachPlan::textViewAlert_closedHandler(const std::string& text) {
 }
 
 std::optional<Bytes> CoachPlan::make_document(const std::vector<Picture>& images, const std::vector<std::string>& notes,
-                                              bool with_notes) {
+                                              bool with_notes, const std::string& language,
+                                              const std::string& address) {
     PdfDocument pdf;
     pdf.setFont("Arial", font_size);
+    pdf.setLanguage(language);
     for (std::size_t i = 0; i < images.size(); ++i) {
         pdf.addPage();
         pdf.image(images[i].picture, image_x, image_y, image_width, image_height);
-        pdf.link(0, 0, link_size, link_size, web_address);
-        pdf.write(line_height, std::string("     ") + web_address);
+        if (!address.empty()) pdf.link(0, 0, link_size, link_size, address);
+        pdf.write(line_height, "     " + address);
         if (with_notes) {
             const std::string note = i < notes.size() ? notes[i] : std::string();
             pdf.write(line_height, std::string(note_line_feeds, '\n') + note);
@@ -148,7 +150,9 @@ void CoachPlan::buildPDF(const std::vector<Picture>& chosen) {
     if (!worker_) worker_ = std::make_unique<Worker>();
     std::weak_ptr<std::uint64_t> alive = plan_;
     worker_->run(
-        [result, images, notes, with_notes = app.isNote] { *result = make_document(images, notes, with_notes); },
+        [result, images, notes, with_notes = app.isNote, language = app.mylang] {
+            *result = make_document(images, notes, with_notes, language);
+        },
         [this, alive, result, path, title] {
             if (!alive.lock()) return;
             // A plan that cannot be built or written closes the progress and says so.

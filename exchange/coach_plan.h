@@ -22,8 +22,9 @@ public:
     CoachPlan(const CoachPlan&) = delete;
     CoachPlan& operator=(const CoachPlan&) = delete;
 
-    // The maker's web site: the link of every page and its address line.
-    static constexpr const char* web_address = "https://www.sportstavlo.com";
+    // The maker's web site, the build setting TAVLO_WEB_ADDRESS: the link of
+    // every page and the text of its address line; empty for neither.
+    static constexpr const char* web_address = TAVLO_WEB_ADDRESS;
     // The page's parts, in millimetres.
     static constexpr double image_x = 15, image_y = 7, image_width = 160, image_height = 220;
     static constexpr double link_size = 50, line_height = 5, font_size = 12;
@@ -51,9 +52,11 @@ public:
 
     // The plan file for a plan name.
     std::string plan_path(const std::string& plan_name) const;
-    // One page per picture, `notes` (empty without notes) matched by position.
+    // One page per picture, `notes` (empty without notes) matched by position,
+    // written in `language` (a language code).
     static std::optional<Bytes> make_document(const std::vector<Picture>& images,
-                                              const std::vector<std::string>& notes, bool with_notes);
+                                              const std::vector<std::string>& notes, bool with_notes,
+                                              const std::string& language, const std::string& address = web_address);
 
 private:
     std::string sport_folder() const;

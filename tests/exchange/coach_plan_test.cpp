@@ -2,10 +2,15 @@
 // list order, the pages of the written PDF, the share, and the failure roads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <set>
 
 #include "platform/files/files.h"
+#include "lang/languages.h"
+#include "lang/tables.h"
 #include "platform/image/image.h"
+#include "tests/support/pdf_tools.h"
 #include "tests/support/app_harness.h"
 
 using namespace tavlo;
@@ -38,42 +43,29 @@ protected:
         h.advance(1.1);
         h.drain();
     }
+    Bytes pdf_bytes(const std::string& name) { return readBytesNow(file(name)).value_or(Bytes{}); }
     std::string pdf_text(const std::string& name) {
-        auto bytes = readBytesNow(file(name));
-        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+        const Bytes bytes = pdf_bytes(name);
+        return std::string(bytes.begin(), bytes.end());
     }
 
     AppHarness h;
     SportsTavlo& app;
 };
 
-// Each page's note text (empty when it has none) with the width of the page's
-// picture: a page's text is written before its picture in the file. Scanned
-// by hand: the binary streams are too long for std::regex.
-std::vector<std::pair<std::string, int>> pages_of(const std::string& pdf) {
+// Each page's note (empty when it has none), as a viewer extracts it from
+// below the picture, with the width of the page's picture: the pictures
+// follow the pages' order in the file.
+std::vector<std::pair<std::string, int>> pages_of(const Bytes& pdf) {
+    const std::string s(pdf.begin(), pdf.end());
+    std::vector<int> widths;
+    const std::string width_mark = "/Width ";
+    for (auto at = s.find(width_mark); at != std::string::npos; at = s.find(width_mark, at + 1))
+        widths.push_back(std::atoi(s.c_str() + at + width_mark.size()));
     std::vector<std::pair<std::string, int>> pages;
-    std::string note;
-    int runs = 0;
-    const std::string text_mark = " Td\n(", width_mark = "/Width ";
-    std::size_t at = 0;
-    while (true) {
-        const auto text = pdf.find(text_mark, at), width = pdf.find(width_mark, at);
-        if (text == std::string::npos && width == std::string::npos) break;
-        if (width < text) {
-            pages.emplace_back(note, std::atoi(pdf.c_str() + width + width_mark.size()));
-            note.clear();
-            runs = 0;
-            at = width + 1;
-            continue;
-        }
-        std::string run;
-        auto i = text + text_mark.size();
-        for (; i < pdf.size() && pdf[i] != ')'; ++i) {
-            if (pdf[i] == '\\' && i + 1 < pdf.size()) ++i;
-            run += pdf[i];
-        }
-        if (++runs > 2) note += run;  // the blanks and the address come first
-        at = i;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        const double below_picture = CoachPlan::image_y + CoachPlan::image_height;
+        pages.emplace_back(oneBlank(pdfText(pdf, static_cast<int>(i) + 1, below_picture).value_or("?")), widths[i]);
     }
     return pages;
 }
@@ -130,8 +122,11 @@ TEST_F(CoachPlanTest, APlanIsWrittenUnderItsNameReplacingAnOldOneAndShared) {
         const std::string pdf = pdf_text(c.file);
         ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
         EXPECT_NE(pdf.find("/Count 1"), std::string::npos);
-        EXPECT_EQ(pages_of(pdf), (std::vector<std::pair<std::string, int>>{{"", 20}}));
-        EXPECT_NE(pdf.find("/URI (https:\\057\\057www.sportstavlo.com)"), std::string::npos);
+        EXPECT_EQ(pages_of(pdf_bytes(c.file)), (std::vector<std::pair<std::string, int>>{{"", 20}}));
+        // The build's web address, by default none: no link, only blanks.
+        EXPECT_EQ(pdf.find("/URI") != std::string::npos, !std::string(CoachPlan::web_address).empty());
+        EXPECT_EQ(oneBlank(pdfText(pdf_bytes(c.file), 1, 0, CoachPlan::image_y).value_or("?")),
+                  CoachPlan::web_address);
         EXPECT_FALSE(h.dialogs.isOpen(999));
         EXPECT_TRUE(app.coach_plan.PDFMC.empty());
         ASSERT_EQ(h.share.files().size(), 1u);
@@ -168,7 +163,7 @@ TEST_F(CoachPlanTest, NotesAreAskedInListOrderAndEachLandsOnThePageOfItsImage) {
         h.drain();
     }
     EXPECT_EQ(app.noteArray, (std::vector<std::string>{"press high", "", "switch play"}));
-    EXPECT_EQ(pages_of(pdf_text("Notes.pdf")),
+    EXPECT_EQ(pages_of(pdf_bytes("Notes.pdf")),
               (std::vector<std::pair<std::string, int>>{{"switch play", 30}, {"", 20}, {"press high", 10}}));
     EXPECT_FALSE(h.dialogs.isOpen(999));
     EXPECT_EQ(h.share.files().size(), 1u);
@@ -217,18 +212,96 @@ TEST_F(CoachPlanTest, SavedBoardImagesMakeFullPagesWithTheirNotesInAnyScript) {
     load_after_a_second();
     h.dialogs.type(0, "Press high, then switch play.\nSecond line.");
     h.drain();
-    h.dialogs.type(0, "\xE6\x88\x98\xE6\x9C\xAF \xE8\xAE\xA1\xE5\x88\x92");  // a CJK note
+    h.dialogs.type(0, "战术 计划");  // a CJK note
     h.drain();
-    const std::string pdf = pdf_text("Board plan.pdf");
-    // The whole board picture on each page; characters the core font lacks
-    // come as small pictures of their own.
+    // The whole board picture on each page, and the notes as text below it.
     std::vector<std::string> notes;
-    for (const auto& [note, width] : pages_of(pdf))
+    for (const auto& [note, width] : pages_of(pdf_bytes("Board plan.pdf")))
         if (width == 502) notes.push_back(note);
-    EXPECT_EQ(notes, (std::vector<std::string>{"Press high, then switch play.Second line.", " "}));
-    EXPECT_EQ(pdf.find("(?) Tj"), std::string::npos);
+    EXPECT_EQ(notes, (std::vector<std::string>{"Press high, then switch play. Second line.",
+                                               "战术 计划"}));
     EXPECT_EQ(h.share.files().size(), 1u);
     EXPECT_FALSE(h.dialogs.isOpen(999));
+}
+
+}  // namespace
+
+namespace {
+
+// The plan's page as written, without the app: one picture the size of a
+// board image, filled red.
+Bytes one_page(const std::string& note, const std::string& language, const std::string& address = "") {
+    Image red(502, 769);
+    red.fill(0xFFFF0000);
+    return CoachPlan::make_document({{"Red.jpg", red}}, {note}, true, language, address).value_or(Bytes{});
+}
+
+TEST(CoachPlanPageTest, TheAddressLineStandsAboveThePictureAndTheNoteBelowIt) {
+    for (const std::string address : {"", "https://example.org/plans"}) {
+        SCOPED_TRACE(address);
+        const Bytes pdf = one_page("press high", "en", address);
+        const std::string s(pdf.begin(), pdf.end());
+        // With no address, no link and an address line of blanks.
+        EXPECT_EQ(s.find("/URI") != std::string::npos, !address.empty());
+        if (!address.empty()) {
+            EXPECT_NE(s.find("/URI (https:\\057\\057example.org\\057plans)"), std::string::npos);
+        }
+        const double top = CoachPlan::image_y, bottom = CoachPlan::image_y + CoachPlan::image_height;
+        EXPECT_EQ(oneBlank(pdfText(pdf, 1, 0, top).value_or("?")), address);
+        EXPECT_EQ(oneBlank(pdfText(pdf, 1, bottom).value_or("?")), "press high");
+
+        const int dpi = 100;
+        const auto page = pdfPage(pdf, 1, dpi);
+        ASSERT_TRUE(page);
+        auto px = [&](double mm) { return static_cast<int>(std::lround(mm * dpi / 25.4)); };
+        // Inside the picture every pixel is the picture's own red, printed in grey.
+        std::set<std::uint32_t> inside;
+        for (int y = px(top + 0.5); y < px(bottom - 0.5); ++y)
+            for (int x = px(CoachPlan::image_x + 0.5); x < px(CoachPlan::image_x + CoachPlan::image_width - 0.5); ++x)
+                inside.insert(page->pixel(x, y) & 0xFF);
+        EXPECT_EQ(inside.size(), 1u);
+        // The address line is printed, and only above the picture.
+        int inked = 0;
+        for (int y = 0; y < px(top - 0.5); ++y)
+            for (int x = 0; x < page->width(); ++x) inked += (page->pixel(x, y) & 0xFF) < 128;
+        EXPECT_EQ(inked > 0, !address.empty());
+    }
+}
+
+TEST(CoachPlanPageTest, ANoteLongerThanThePageGoesOnOntoTheNextPage) {
+    std::string note;
+    for (int i = 1; i <= 20; ++i) note += "line " + std::to_string(i) + "\n";
+    const Bytes pdf = one_page(note, "en");
+    const std::string s(pdf.begin(), pdf.end());
+    EXPECT_NE(s.find("/Count 2"), std::string::npos);
+    const std::string first = oneBlank(pdfText(pdf, 1, CoachPlan::image_y + CoachPlan::image_height).value_or(""));
+    const std::string second = oneBlank(pdfText(pdf, 2).value_or(""));
+    EXPECT_EQ(first + " " + second, oneBlank(note));
+    EXPECT_EQ(first.rfind("line 1 ", 0), 0u);
+    EXPECT_EQ(second.rfind("line ", 0), 0u);
+}
+
+// The note of each language, from the language's own table, and a note that
+// mixes scripts, come out of the plan as the very text typed, with no
+// character drawn as a picture.
+TEST(CoachPlanPageTest, NotesInEveryLanguageAreTextAViewerFinds) {
+    std::vector<std::pair<std::string, std::string>> notes;  // language, note
+    for (std::size_t row = 0; row < Languages::language_count; ++row) {
+        std::string note;
+        for (const char* key : {"add_note_text", "please_select_one_image", "reset_everything"})
+            for (const UiTextEntry& entry : Languages::table_of_row(row).texts)
+                if (entry.key == key) note += (note.empty() ? "" : " ") + std::string(entry.text);
+        notes.emplace_back(Languages::code_of_row(row), note);
+    }
+    notes.emplace_back("en",
+                       "Press – “Dvořák” €5, 전술 戦術 プラン 战术");
+    for (const auto& [language, note] : notes) {
+        SCOPED_TRACE(language + ": " + note);
+        const Bytes pdf = one_page(note, language);
+        const std::string s(pdf.begin(), pdf.end());
+        EXPECT_EQ(oneBlank(pdfText(pdf, 1, CoachPlan::image_y + CoachPlan::image_height).value_or("?")), note);
+        EXPECT_EQ(s.find("/Subtype /Image"), s.rfind("/Subtype /Image"));  // the board picture alone
+    }
 }
 
 }  // namespace

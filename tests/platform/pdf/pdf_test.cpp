@@ -1,16 +1,22 @@
 // The PDF writer: pages, pictures, links and the text flow, read back from
-// the document's bytes (page text is left uncompressed).
+// the document's bytes (page text is left uncompressed) and with poppler's
+// pdftotext and pdftoppm, as a viewer reads them.
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/files/files.h"
 #include "platform/pdf/pdf.h"
+#include "tests/support/pdf_tools.h"
 
 using namespace tavlo;
 
@@ -80,6 +86,64 @@ PdfDocument& plan_page(PdfDocument& pdf, const std::string& note) {
     return pdf;
 }
 
+// A one-page document holding `text` in `language`.
+Bytes written(const std::string& language, const std::string& text,
+              const std::vector<PdfFont>& fonts = PdfDocument::installedFonts()) {
+    PdfDocument pdf(fonts);
+    pdf.setFont("Arial", 12);
+    pdf.setLanguage(language);
+    pdf.addPage();
+    pdf.write(5, text);
+    EXPECT_TRUE(pdf.missingCharacters().empty());
+    return pdf.bytes().value_or(Bytes{});
+}
+
+std::string all_text(const Bytes& pdf, int pages) {
+    std::string text;
+    for (int page = 1; page <= pages; ++page) text += pdfText(pdf, page).value_or("") + "\n";
+    return text;
+}
+
+std::string without_blanks(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+    return out;
+}
+
+// How dark a page is between two points, 0 (white) to 255 (black) on average.
+double darkness(const Image& page, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(page.height(), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(page.width(), x1); ++x, ++n) sum += 255 - (page.pixel(x, y) & 0xFF);
+    return n ? sum / n : 0;
+}
+
+// A page's darkness summed from the top-left corner, for the mean darkness of
+// any square at once.
+class Ink {
+public:
+    explicit Ink(const Image& page) : w_(page.width() + 1), sum_(static_cast<std::size_t>(w_) * (page.height() + 1)) {
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                at(x + 1, y + 1) = 255 - (page.pixel(x, y) & 0xFF) + at(x, y + 1) + at(x + 1, y) - at(x, y);
+    }
+    // 0 (white) to 255 (black); outside the page counts as white.
+    double mean(int x, int y, int size) const {
+        const int h = static_cast<int>(sum_.size() / w_);
+        auto clamp = [](int v, int hi) { return std::clamp(v, 0, hi - 1); };
+        const int x0 = clamp(x, w_), y0 = clamp(y, h), x1 = clamp(x + size, w_), y1 = clamp(y + size, h);
+        return (at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0)) / double(size * size);
+    }
+
+private:
+    double& at(int x, int y) { return sum_[static_cast<std::size_t>(y) * w_ + x]; }
+    double at(int x, int y) const { return sum_[static_cast<std::size_t>(y) * w_ + x]; }
+    int w_;
+    std::vector<double> sum_;
+};
+
 TEST(PdfDocumentTest, PagesAreA4PortraitWithThePictureAndTheLinkPlacedInMillimetres) {
     PdfDocument pdf;
     pdf.setFont("Arial", 12);
@@ -112,69 +176,179 @@ TEST(PdfDocumentTest, PagesAreA4PortraitWithThePictureAndTheLinkPlacedInMillimet
     EXPECT_NE(s.find("/Helvetica"), std::string::npos);  // the core font standing for Arial
 }
 
-TEST(PdfDocumentTest, TextFlowsFromTheTopMarginAndEachLineFeedMovesOneLineHeightDown) {
+TEST(PdfDocumentTest, TextFlowsFromTheTopAndEachLineFeedMovesOneLineHeightDown) {
     PdfDocument pdf;
     pdf.setFont("Arial", 12);
     plan_page(pdf, "note");
     const auto runs = placed(text_of(pdf.bytes()));
-    ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(runs[0].text, "     ");
-    EXPECT_EQ(runs[1].text, "https://example.org");
-    EXPECT_EQ(runs[2].text, "note");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].text, "     https://example.org");  // one line, one piece of text
+    EXPECT_EQ(runs[1].text, "note");
     EXPECT_NEAR(runs[0].x, PdfDocument::margin * pt, 0.01);
-    EXPECT_GT(runs[1].x, runs[0].x);  // the blanks come first on the same line
-    EXPECT_DOUBLE_EQ(runs[1].y, runs[0].y);
-    EXPECT_NEAR(runs[2].x, PdfDocument::margin * pt, 0.01);
-    EXPECT_NEAR(runs[0].y - runs[2].y, 46 * 5 * pt, 0.01);
+    EXPECT_NEAR(runs[1].x, PdfDocument::margin * pt, 0.01);
+    EXPECT_NEAR(runs[0].y - runs[1].y, 46 * 5 * pt, 0.01);
+    // The first line's baseline lies inside its 5 mm from the top of the text.
+    const double baseline = 297 - runs[0].y / pt;
+    EXPECT_GT(baseline, PdfDocument::textTop + 2.5);
+    EXPECT_LT(baseline, PdfDocument::textTop + 5);
 }
 
 TEST(PdfDocumentTest, LongTextWrapsInsideTheMarginsAndGoesOnToANewPageAtTheFoot) {
-    PdfDocument pdf;
-    pdf.setFont("Arial", 12);
-    pdf.addPage();
-    std::string words;
+    std::string words, korean, han, one_word;
     for (int i = 0; i < 1500; ++i) words += "word" + std::to_string(i) + " ";
-    pdf.write(5, words);
-    EXPECT_GE(pdf.pageCount(), 2);
-    const auto runs = placed(text_of(pdf.bytes()));
-    double lowest = 1e9;
-    for (const Placed& run : runs) {
-        if (run.text.find_first_not_of(' ') == std::string::npos) continue;
-        EXPECT_GE(run.x, PdfDocument::margin * pt - 0.01) << run.text;
-        EXPECT_LT(run.x, (210 - PdfDocument::margin) * pt) << run.text;
-        lowest = std::min(lowest, run.y);
+    for (int i = 0; i < 1000; ++i) korean += "선수" + std::to_string(i) + " ";
+    // Chinese has no blanks between words.
+    const std::string sample = "请至少选择";
+    for (int i = 0; i < 600; ++i) han += sample;
+    for (int i = 0; i < 400; ++i) one_word += "abcdefghijklmnopqrstuvwxyz";
+    const struct {
+        std::string language, text;
+        bool breaks_at_blanks;  // every word kept whole on its line
+    } cases[] = {{"en", words, true}, {"ko", korean, true}, {"zh-CN", han, false}, {"en", one_word, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language + " " + c.text.substr(0, 12));
+        PdfDocument pdf;
+        pdf.setFont("Arial", 12);
+        pdf.setLanguage(c.language);
+        pdf.addPage();
+        pdf.write(5, c.text);
+        ASSERT_GE(pdf.pageCount(), 2);
+        const Bytes bytes = pdf.bytes().value_or(Bytes{});
+        // Every character is there once, in order.
+        const std::string text = all_text(bytes, pdf.pageCount());
+        if (c.breaks_at_blanks) EXPECT_EQ(oneBlank(text), oneBlank(c.text));
+        else EXPECT_EQ(without_blanks(text), without_blanks(c.text));
+        for (int page = 1; page <= pdf.pageCount(); ++page) {
+            const auto image = pdfPage(bytes, page, 50);
+            ASSERT_TRUE(image);
+            const double px = 50 / 25.4;
+            // Nothing right of the margin nor in the page's foot.
+            EXPECT_EQ(darkness(*image, std::lround((210 - PdfDocument::margin) * px), 0, image->width(),
+                               image->height()),
+                      0)
+                << "page " << page;
+            EXPECT_EQ(darkness(*image, 0, std::lround(280 * px), image->width(), image->height()), 0);
+            EXPECT_GT(darkness(*image, 0, 0, image->width(), image->height()), 0);
+        }
     }
-    EXPECT_GT(lowest, 15 * pt);  // nothing is written into the page's foot
-    // Every word is there once, in order.
-    std::string joined;
-    for (const Placed& run : runs)
-        if (run.text != " ") joined += run.text + " ";
-    EXPECT_EQ(joined, words);
 }
 
-TEST(PdfDocumentTest, TextKeepsLatinLettersAndShowsOtherScriptsWithAFallbackFontOrMarksThemLost) {
+// A note in each script comes out as text in a font of its own script: the
+// core font in its two encodings needs no embedding; the note's language
+// picks the font of characters that several scripts share.
+TEST(PdfDocumentTest, EveryScriptIsTextInTheFontOfItsLanguage) {
+    ASSERT_EQ(PdfDocument::installedFonts().size(), 4u) << "scripts/setup installs the fonts";
+    const struct {
+        std::string language, text, font;  // the embedded font, none for the core font
+    } cases[] = {
+        {"en", "Plan – “press” ‘high’ €5… café Ökonomie", ""},
+        {"cs-CZ", "Přidat poznámku k plánu: žluťoučký kůň úpěl ďábelské ódy", ""},
+        {"ko", "플랜에 메모 추가 갂갃", "+NanumGothic"},
+        {"zh-CN", "为计划添加备注", "+UMingCN"},
+        {"zh-TW", "為計畫加入備註", "+UMingTW"},
+        {"ja", "プランにメモを追加", "+IPAGothic"},
+        // Han characters that all four fonts have.
+        {"ja", "大中小", "+IPAGothic"},
+        {"zh-TW", "大中小", "+UMingTW"},
+        {"ko_KR", "大中小", "+NanumGothic"},
+        {"de", "大中小", "+UMingCN"},
+        // Hangul and kana keep their own fonts in a note of another language.
+        {"zh-CN", "메모", "+NanumGothic"},
+        {"ko", "メモ", "+IPAGothic"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language + " " + c.text);
+        const Bytes pdf = written(c.language, c.text);
+        const std::string s = text_of(pdf);
+        EXPECT_EQ(oneBlank(pdfText(pdf, 1).value_or("")), c.text);
+        EXPECT_EQ(count(s, "/Subtype /Image"), 0);  // no character drawn as a picture
+        EXPECT_EQ(count(s, "/FontFile2"), c.font.empty() ? 0 : 1);
+        if (!c.font.empty()) {
+            EXPECT_NE(s.find(c.font), std::string::npos);
+        }
+    }
+}
+
+// One character per line, so that both roads set every character at the
+// same place whatever their advances.
+std::string one_per_line(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        const bool last_byte = i + 1 == text.size() || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80;
+        if (last_byte) out += '\n';
+    }
+    return out;
+}
+
+// When a font file cannot be embedded, its characters are drawn as pictures in
+// the same family; the text road must look the same, or the embedded font
+// dropped parts of its glyphs.
+TEST(PdfDocumentTest, AFontFileThatCannotBeEmbeddedGivesPicturesThatLookLikeTheEmbeddedText) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string no_font = folder + "/no_font.ttf";
+    ASSERT_TRUE(writeBytesNow(no_font, Bytes{'n', 'o', ' ', 'f', 'o', 'n', 't', '\n'}));
+    const std::string broken[] = {folder + "/missing.ttf", folder, no_font};
+    const struct {
+        std::string language, text;
+    } samples[] = {
+        // The table texts, and syllables the Korean font builds from parts of others.
+        {"ko", "이미지를 하나 이상 선택하세요 갂갃갅갆"},
+        {"zh-CN", "请至少选择一张图片"},
+        {"zh-TW", "請至少選擇一張圖片"},
+        {"ja", "画像を選択してください。"},
+    };
+    for (const auto& sample : samples) {
+        SCOPED_TRACE(sample.language);
+        const std::string text = one_per_line(sample.text);
+        const Bytes embedded = written(sample.language, text);
+        const auto good = pdfPage(embedded, 1, 150, 25);
+        ASSERT_TRUE(good);
+        std::set<std::string> distinct;  // the characters, blanks left out
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (line != " ") distinct.insert(line);
+
+        for (const std::string& file : broken) {
+            SCOPED_TRACE(file);
+            std::vector<PdfFont> fonts = PdfDocument::installedFonts();
+            for (PdfFont& font : fonts) font.file = file;
+            const Bytes pictures = written(sample.language, text, fonts);
+            const std::string s = text_of(pictures);
+            ASSERT_EQ(s.rfind("%PDF-", 0), 0u);
+            EXPECT_EQ(count(s, "/FontFile2"), 0);
+            EXPECT_EQ(count(s, "/Subtype /Image"), static_cast<int>(distinct.size()));  // one per character
+            const auto drawn = pdfPage(pictures, 1, 150, 25);
+            ASSERT_TRUE(drawn);
+            // Cells of about 1.4 mm over the column of characters, each matched
+            // within 2 pixels either way: the two rasterisers may place a
+            // stroke a pixel apart.
+            const Ink want(*good), got(*drawn);
+            const int cell = 8, slack = 2;
+            double worst = 0;
+            for (int y = 0; y < good->height(); y += cell)
+                for (int x = 0; x < good->width(); x += cell) {
+                    double best = 255;
+                    for (int dy = -slack; dy <= slack; ++dy)
+                        for (int dx = -slack; dx <= slack; ++dx)
+                            best = std::min(best, std::abs(want.mean(x, y, cell) - got.mean(x + dx, y + dy, cell)));
+                    worst = std::max(worst, best);
+                }
+            EXPECT_LT(worst, 40);
+        }
+    }
+}
+
+TEST(PdfDocumentTest, ACharacterNoFontHasIsReportedAndTakesNoRoom) {
     PdfDocument pdf;
     pdf.setFont("Arial", 12);
     pdf.addPage();
-    pdf.write(5, "Ökonomie café");
-    const std::string latin = text_of(pdf.bytes());
-    EXPECT_EQ(pdf.lostCharacters(), false);
-    const auto runs = placed(latin);
-    ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(runs[0].text, "\xD6konomie");  // WinAnsi bytes
-    EXPECT_EQ(runs[2].text, "caf\xE9");
-
-    PdfDocument wide;
-    wide.setFont("Arial", 12);
-    wide.addPage();
-    wide.write(5, "Plan \xE6\x88\x98\xE6\x9C\xAF");
-    const std::string s = text_of(wide.bytes());
-    ASSERT_EQ(s.rfind("%PDF-", 0), 0u);
-    // The two characters are drawn as pictures in the flow, when a font has them.
-    if (!wide.lostCharacters()) {
-        EXPECT_EQ(count(s, "/Subtype /Image"), 2);
-    }
-    EXPECT_NE(s.find("(Plan) Tj"), std::string::npos);
+    pdf.write(5, "a\xF4\x8F\xBF\xBD" "b\xF4\x8F\xBF\xBD" "c");  // U+10FFFD twice
+    EXPECT_EQ(pdf.missingCharacters(), std::u32string(U"\U0010FFFD"));
+    const Bytes bytes = pdf.bytes().value_or(Bytes{});
+    EXPECT_EQ(oneBlank(pdfText(bytes, 1).value_or("")), "abc");
+    EXPECT_EQ(count(text_of(bytes), "/Subtype /Image"), 0);
 }
 
 TEST(PdfDocumentTest, NothingIsDrawnBeforeTheFirstPageAndAnEmptyDocumentStillSaves) {
