@@ -1,4 +1,5 @@
 #include "app/sports_tavlo.h"
+#include "platform/audio/audio.h"
 #include "platform/invoke/invoke.h"
 #include "platform/qt/application.h"
 
@@ -10,8 +11,10 @@
 int main(int argc, char** argv) {
     tavlo::Application application(argc, argv);
     auto share = tavlo::makeDesktopShare();
+    auto microphone = tavlo::makeMicrophone();
+    auto encoder = tavlo::makeVideoEncoder(application.loop(), application.stage(), *microphone);
     tavlo::SportsTavlo app(tavlo::Services{application.loop(), application.stage(), application.dialogs(),
-                                           application.device(), application.permissions(), *share},
+                                           application.device(), application.permissions(), *share, *encoder},
                            TAVLO_PROGRAM_SPORT);
     application.stage().addChild(app.root);
     // Each file or address named on the command line is handed over as an invocation.

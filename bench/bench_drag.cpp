@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/sports_tavlo.h"
+#include "platform/audio/audio.h"
 #include "platform/device/device.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/loop/loop.h"
@@ -66,7 +67,9 @@ struct Board {
         loop.addFrameListener([this](double dt) { stage->advanceFrame(dt); });
         permissions = makeDesktopPermissions(loop);
         share = makeDesktopShare();
-        app = std::make_unique<SportsTavlo>(Services{loop, *stage, dialogs, device, *permissions, *share}, 14);
+        microphone = makeMicrophone();
+        encoder = makeVideoEncoder(loop, *stage, *microphone);
+        app = std::make_unique<SportsTavlo>(Services{loop, *stage, dialogs, device, *permissions, *share, *encoder}, 14);
         stage->addChild(app->root);
         loop.drain();
         // The players tool with both full teams spread over the field, below the
@@ -116,6 +119,8 @@ struct Board {
     PhoneDevice device;
     std::unique_ptr<Permissions> permissions;
     std::unique_ptr<Share> share;
+    std::unique_ptr<AudioSource> microphone;
+    std::unique_ptr<VideoEncoder> encoder;
     std::unique_ptr<SportsTavlo> app;
     Point fingers[30];
 };
