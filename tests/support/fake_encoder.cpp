@@ -13,7 +13,7 @@ void FakeVideoEncoder::clear() {
 }
 
 void FakeVideoEncoder::report(const std::string& status) {
-    if (answer == Answer::Hangs) return;
+    if (answer == Answer::Hangs || (answer == Answer::HangsAtEnd && status == "encoded")) return;
     loop_.post([this, status] {
         if (listener_) listener_(status);
     });

@@ -23,7 +23,8 @@ public:
     void clear();
 
     // How it answers.
-    enum class Answer { Works, FailsToStart, Hangs };
+    // Hangs: no status at all; HangsAtEnd: everything but "encoded".
+    enum class Answer { Works, FailsToStart, Hangs, HangsAtEnd };
     Answer answer = Answer::Works;
     bool microphone = false;  // whether start() with audio finds one
     VideoPlatform where = VideoPlatform::Desktop;
