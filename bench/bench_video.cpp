@@ -7,8 +7,6 @@
 //    longest time the UI thread spends on the recording in one frame (the
 //    picture of the stage and its hand-over, any wait for the worker included).
 // Ends with one line for scripts.
-#include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,11 +20,15 @@
 #include "platform/audio/audio.h"
 #include "platform/device/device.h"
 #include "platform/dialogs/dialogs.h"
-#include "platform/display/canvas_impl.h"
 #include "platform/loop/loop.h"
 #include "platform/permissions/permissions.h"
 #include "platform/qt/application.h"
 #include "platform/video/video.h"
+// Qt last: its "emit" keyword would clash with the gesture header.
+#include <QImage>
+#include <QPainter>
+
+#include "platform/display/canvas_impl.h"
 
 namespace {
 
@@ -157,10 +159,12 @@ void picture(const Stage& stage, QImage& image) {
     paintStage(stage, painter, false);
 }
 
-double median(std::vector<double> v) {
+// The share-th part of the values (0.5 the median).
+double part(std::vector<double> v, double share) {
     if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
+    const auto at = v.begin() + static_cast<std::ptrdiff_t>(share * (v.size() - 1));
+    std::nth_element(v.begin(), at, v.end());
+    return *at;
 }
 
 }  // namespace
@@ -248,8 +252,10 @@ int main(int argc, char** argv) {
     const double longestGap = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
     std::printf("ours: %zu frames recorded and copied in %.2f s\n", captured, ours);
     std::printf("ffmpeg command line: %d frames in %.2f s\n", kFrames, ffmpeg);
-    std::printf("real time: %zu captures, median %.2f ms, longest %.2f ms; longest frame gap %.2f ms (frame %.1f ms)\n",
-                captures.size(), median(captures), longestCapture, longestGap, interval);
+    std::printf("real time: %zu captures, median %.2f ms, p99 %.2f ms, first %.2f ms, longest %.2f ms; "
+                "longest frame gap %.2f ms (frame %.1f ms)\n",
+                captures.size(), part(captures, 0.5), part(captures, 0.99), captures.empty() ? 0 : captures.front(),
+                longestCapture, longestGap, interval);
     std::printf("video %dx%d: ours %.1f s, ffmpeg %.1f s, ratio %.2f, %.0f fps, longest stall %.1f ms\n", kWidth,
                 kHeight, ours, ffmpeg, ffmpeg / ours, fps, longestCapture);
     std::filesystem::remove_all(root);

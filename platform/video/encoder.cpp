@@ -31,6 +31,7 @@ namespace {
 
 constexpr int kPicturesInFlight = 4;  // between the UI thread and the worker: memory stays flat
 constexpr int kOwnHeight = 1080;
+constexpr int kConversionThreads = 4;  // a few: the encoder runs its own threads beside them
 constexpr int kAudioRate = 48000;
 constexpr QRgb kGround = 0xFF202020;  // what the window shows where the stage draws nothing
 constexpr const char* kPreset = "veryfast";
@@ -103,9 +104,17 @@ struct Recording {
         vs->avg_frame_rate = video->framerate;
         if (avcodec_parameters_from_context(vs->codecpar, video) < 0) return false;
 
-        sws = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
-                             nullptr, nullptr);
-        if (!sws) return false;
+        // Colour conversion in slices on several threads: on one it is slower than the encoder.
+        if (!(sws = sws_alloc_context())) return false;
+        av_opt_set_int(sws, "srcw", width, 0);
+        av_opt_set_int(sws, "srch", height, 0);
+        av_opt_set_int(sws, "src_format", AV_PIX_FMT_BGRA, 0);
+        av_opt_set_int(sws, "dstw", width, 0);
+        av_opt_set_int(sws, "dsth", height, 0);
+        av_opt_set_int(sws, "dst_format", AV_PIX_FMT_YUV420P, 0);
+        av_opt_set_int(sws, "sws_flags", SWS_BILINEAR, 0);
+        av_opt_set_int(sws, "threads", kConversionThreads, 0);
+        if (sws_init_context(sws, nullptr, nullptr) < 0) return false;
         const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
         sws_setColorspaceDetails(sws, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
         if (!(yuv = av_frame_alloc())) return false;
@@ -113,6 +122,12 @@ struct Recording {
         yuv->width = width;
         yuv->height = height;
         if (av_frame_get_buffer(yuv, 0) < 0) return false;
+        // The pictures' pixels, lent frame by frame.
+        if (!(bgra = av_frame_alloc())) return false;
+        bgra->format = AV_PIX_FMT_BGRA;
+        bgra->width = width;
+        bgra->height = height;
+        bgra->linesize[0] = width * 4;
         if (!(packet = av_packet_alloc())) return false;
 
         if (audioIn && !openAudio()) return false;
@@ -157,12 +172,12 @@ struct Recording {
 
     void encodePicture(const Picture& p) {
         if (!out || !usable()) return;
-        const std::uint8_t* src[] = {p.bgra.data()};
-        const int stride[] = {width * 4};
         if (av_frame_make_writable(yuv) < 0) return fail();
-        sws_scale(sws, src, stride, 0, height, yuv->data, yuv->linesize);
+        bgra->data[0] = const_cast<std::uint8_t*>(p.bgra.data());
+        if (sws_scale_frame(sws, yuv, bgra) < 0) return fail();
         yuv->pts = frames++;  // the frame count is the clock
         if (!write(video, vs, yuv)) fail();
+
     }
 
     void encodeSound(const float* samples, int count) {
@@ -205,6 +220,8 @@ struct Recording {
         if (fifo) av_audio_fifo_free(fifo);
         fifo = nullptr;
         av_frame_free(&yuv);
+        if (bgra) bgra->data[0] = nullptr;  // lent, not owned
+        av_frame_free(&bgra);
         av_frame_free(&sound);
         av_packet_free(&packet);
     }
@@ -265,6 +282,7 @@ private:
     SwrContext* swr = nullptr;
     AVAudioFifo* fifo = nullptr;
     AVFrame* yuv = nullptr;
+    AVFrame* bgra = nullptr;
     AVFrame* sound = nullptr;
     AVPacket* packet = nullptr;
     std::int64_t frames = 0, samples = 0;
@@ -320,6 +338,11 @@ public:
             });
         }
         rec_ = rec;
+        // A first picture, thrown away, makes the pictures of the pieces at the
+        // video's scale now rather than in the first frame of the play.
+        auto warm = rec->take();
+        paint(*rec, *warm);
+        rec->giveBack(warm);
         worker_.run([rec] { rec->open(); }, done(rec, "started"));
     }
 
@@ -329,17 +352,7 @@ public:
         auto rec = rec_;
         if (!rec) return;
         std::shared_ptr<Picture> picture = rec->take();  // waits while the worker is behind
-        QImage image(picture->bgra.data(), rec->width, rec->height, rec->width * 4, QImage::Format_ARGB32_Premultiplied);
-        image.fill(kGround);
-        {
-            // The whole stage, as large as fits, centred.
-            QPainter painter(&image);
-            const double sw = std::max(1.0, stage_.stageWidth()), sh = std::max(1.0, stage_.stageHeight());
-            const double scale = std::min(rec->width / sw, rec->height / sh);
-            painter.translate((rec->width - sw * scale) / 2, (rec->height - sh * scale) / 2);
-            painter.scale(scale, scale);
-            paintStage(stage_, painter, false);
-        }
+        paint(*rec, *picture);
         rec->pictured = true;
         worker_.run(
             [rec, picture] {
@@ -369,6 +382,18 @@ public:
     VideoPlatform platform() const override { return VideoPlatform::Desktop; }
 
 private:
+    // The whole stage, as large as fits, centred.
+    void paint(const Recording& rec, Picture& picture) {
+        QImage image(picture.bgra.data(), rec.width, rec.height, rec.width * 4, QImage::Format_ARGB32_Premultiplied);
+        image.fill(kGround);
+        QPainter painter(&image);
+        const double sw = std::max(1.0, stage_.stageWidth()), sh = std::max(1.0, stage_.stageHeight());
+        const double scale = std::min(rec.width / sw, rec.height / sh);
+        painter.translate((rec.width - sw * scale) / 2, (rec.height - sh * scale) / 2);
+        painter.scale(scale, scale);
+        paintStage(stage_, painter, false);
+    }
+
     void hear(const std::shared_ptr<Recording>& rec, const float* samples, int frames) {
         if (rec != rec_ || !rec->pictured || frames <= 0) return;  // sound before the first picture is not kept
         const std::size_t n = static_cast<std::size_t>(frames) * rec->audioIn->channels;
