@@ -17,9 +17,8 @@
 #include <vector>
 
 #include "app/sports_tavlo.h"
+#include "bench/quiet_services.h"
 #include "platform/audio/audio.h"
-#include "platform/device/device.h"
-#include "platform/dialogs/dialogs.h"
 #include "platform/loop/loop.h"
 #include "platform/permissions/permissions.h"
 #include "platform/qt/application.h"
@@ -37,47 +36,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1920, kHeight = 1080, kFrames = 300;
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-// Dialogs that show nothing; alerts are reported by id.
-class BenchDialogs : public Dialogs {
-public:
-    std::function<void(int)> onAlert;
-    void toast(const std::string&) override {}
-    void alert(int id, const std::string&, const std::string&, const std::vector<std::string>&) override {
-        if (onAlert) onAlert(id);
-    }
-    void list(int, const std::string&, const std::string&, const std::vector<std::string>&) override {}
-    void textInput(int, const std::string&, const std::string&, const std::string&,
-                   const std::vector<std::string>&) override {}
-    void progress(int, const std::string&, const std::string&) override {}
-    void hideProgress() override {}
-    void picker(const std::string&, const std::vector<PickerColumn>&, const std::vector<std::string>&,
-                PickerClosed) override {}
-    void multiSelect(const std::string&, const std::vector<std::string>&, const std::vector<bool>&,
-                     const std::vector<std::string>&, DialogTheme, MultiSelectClosed) override {}
-    void textView(const std::string&, const std::string&, const std::vector<std::string>&,
-                  TextViewClosed) override {}
-};
-
-// A desktop screen already in landscape.
-class LandscapeDevice : public Device {
-public:
-    ScreenMetrics screen() override { return {160, kWidth, kHeight}; }
-    std::string orientation() const override { return "rotatedRight"; }
-    void setOrientation(const std::string&) override {}
-    bool autoOrients() const override { return true; }
-    void setAutoOrients(bool) override {}
-    AspectRatio aspectRatio() const override { return AspectRatio::Any; }
-    void setAspectRatio(AspectRatio) override {}
-    bool isFullScreen() const override { return false; }
-    void setFullScreen(bool) override {}
-    void setStatusBarColor(const std::string&) override {}
-    bool vibrate(int) override { return false; }
-    bool vibrationSupported() const override { return false; }
-    std::string languageCode() const override { return "en"; }
-    void setAccelerometerListener(AccelerometerListener) override {}
-    bool accelerometerSupported() const override { return false; }
-};
 
 class NoMicrophone : public AudioSource {
 public:
@@ -142,8 +100,8 @@ struct Board {
     }
 
     std::shared_ptr<Stage> stage;
-    BenchDialogs dialogs;
-    LandscapeDevice device;
+    bench::QuietDialogs dialogs;
+    bench::FixedDevice device{{160, kWidth, kHeight}, "rotatedRight", false};  // a desktop already in landscape
     NoMicrophone microphone;
     std::unique_ptr<Permissions> permissions;
     std::unique_ptr<Share> share;
