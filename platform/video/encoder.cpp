@@ -338,10 +338,11 @@ public:
             });
         }
         rec_ = rec;
-        // A first picture, thrown away, makes the pictures of the pieces at the
-        // video's scale now rather than in the first frame of the play.
+        // Two pictures, thrown away, make the cached pictures at the video's
+        // scale now rather than in the first frames of the play (a cache is
+        // made when the same scale is asked for twice in a row).
         auto warm = rec->take();
-        paint(*rec, *warm);
+        for (int i = 0; i < 2; ++i) paint(*rec, *warm);
         rec->giveBack(warm);
         worker_.run([rec] { rec->open(); }, done(rec, "started"));
     }
