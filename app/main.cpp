@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/sports_tavlo.h"
+#include "platform/audio/audio.h"
 #include "platform/invoke/invoke.h"
 #include "platform/qt/application.h"
 
@@ -24,8 +25,10 @@ int main(int argc, char** argv) {
     if (channel.handOverOrListen(line.targets)) return 0;
 
     auto share = tavlo::makeDesktopShare();
+    auto microphone = tavlo::makeMicrophone();
+    auto encoder = tavlo::makeVideoEncoder(application.loop(), application.stage(), *microphone);
     tavlo::SportsTavlo app(tavlo::Services{application.loop(), application.stage(), application.dialogs(),
-                                           application.device(), application.permissions(), *share},
+                                           application.device(), application.permissions(), *share, *encoder},
                            TAVLO_PROGRAM_SPORT);
     application.stage().addChild(app.root);
     // Each file or address is handed over as an invocation, from this launch's command line and from later ones.

@@ -13,6 +13,7 @@ SportsTavlo::SportsTavlo(Services services, int sport_number)
       device(services.device),
       permissions(services.permissions),
       share(services.share),
+      myEncoder(services.encoder),
       tweens(services.loop),
       sport(sport_number),
       conn2(services.loop),

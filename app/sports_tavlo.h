@@ -16,6 +16,7 @@
 #include "platform/share/share.h"
 #include "platform/sql/sql.h"
 #include "platform/tween/tween.h"
+#include "platform/video/video.h"
 
 #include "animation/keyframes.h"
 #include "animation/playback.h"
@@ -58,6 +59,7 @@ struct Services {
     Device& device;
     Permissions& permissions;
     Share& share;
+    VideoEncoder& encoder;
 };
 
 class SportsTavlo {
@@ -77,6 +79,7 @@ public:
     Device& device;
     Permissions& permissions;
     Share& share;
+    VideoEncoder& myEncoder;
     Tweens tweens;
 
     // The four stage instances and the named children several topics use.

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/sports_tavlo.h"
-#include "platform/device/device.h"
-#include "platform/dialogs/dialogs.h"
+#include "bench/quiet_services.h"
+#include "platform/audio/audio.h"
 #include "platform/loop/loop.h"
 #include "platform/permissions/permissions.h"
 #include "platform/qt/application.h"
@@ -18,43 +18,6 @@
 namespace {
 
 using namespace tavlo;
-
-class QuietDialogs : public Dialogs {
-public:
-    void toast(const std::string&) override {}
-    void alert(int, const std::string&, const std::string&, const std::vector<std::string>&) override {}
-    void list(int, const std::string&, const std::string&, const std::vector<std::string>&) override {}
-    void textInput(int, const std::string&, const std::string&, const std::string&,
-                   const std::vector<std::string>&) override {}
-    void progress(int, const std::string&, const std::string&) override {}
-    void hideProgress() override {}
-    void picker(const std::string&, const std::vector<PickerColumn>&, const std::vector<std::string>&,
-                PickerClosed) override {}
-    void multiSelect(const std::string&, const std::vector<std::string>&, const std::vector<bool>&,
-                     const std::vector<std::string>&, DialogTheme, MultiSelectClosed) override {}
-    void textView(const std::string&, const std::string&, const std::vector<std::string>&,
-                  TextViewClosed) override {}
-};
-
-// A 1080 x 1920 phone that can vibrate.
-class PhoneDevice : public Device {
-public:
-    ScreenMetrics screen() override { return {420, 1080, 1920}; }
-    std::string orientation() const override { return "default"; }
-    void setOrientation(const std::string&) override {}
-    bool autoOrients() const override { return true; }
-    void setAutoOrients(bool) override {}
-    AspectRatio aspectRatio() const override { return AspectRatio::Any; }
-    void setAspectRatio(AspectRatio) override {}
-    bool isFullScreen() const override { return false; }
-    void setFullScreen(bool) override {}
-    void setStatusBarColor(const std::string&) override {}
-    bool vibrate(int) override { return true; }
-    bool vibrationSupported() const override { return true; }
-    std::string languageCode() const override { return "en"; }
-    void setAccelerometerListener(AccelerometerListener) override {}
-    bool accelerometerSupported() const override { return false; }
-};
 
 struct Board {
     Board() {
@@ -66,7 +29,9 @@ struct Board {
         loop.addFrameListener([this](double dt) { stage->advanceFrame(dt); });
         permissions = makeDesktopPermissions(loop);
         share = makeDesktopShare();
-        app = std::make_unique<SportsTavlo>(Services{loop, *stage, dialogs, device, *permissions, *share}, 14);
+        microphone = makeMicrophone();
+        encoder = makeVideoEncoder(loop, *stage, *microphone);
+        app = std::make_unique<SportsTavlo>(Services{loop, *stage, dialogs, device, *permissions, *share, *encoder}, 14);
         stage->addChild(app->root);
         loop.drain();
         // The players tool with both full teams spread over the field, below the
@@ -112,10 +77,13 @@ struct Board {
     std::string root;
     ManualLoop loop;
     std::shared_ptr<Stage> stage;
-    QuietDialogs dialogs;
-    PhoneDevice device;
+    bench::QuietDialogs dialogs;
+    // A 1080 x 1920 phone that can vibrate.
+    bench::FixedDevice device{{420, 1080, 1920}, "default", true};
     std::unique_ptr<Permissions> permissions;
     std::unique_ptr<Share> share;
+    std::unique_ptr<AudioSource> microphone;
+    std::unique_ptr<VideoEncoder> encoder;
     std::unique_ptr<SportsTavlo> app;
     Point fingers[30];
 };

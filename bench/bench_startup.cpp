@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/sports_tavlo.h"
+#include "platform/audio/audio.h"
 #include "platform/qt/application.h"
 
 int main(int argc, char** argv) {
@@ -18,8 +19,10 @@ int main(int argc, char** argv) {
 
     tavlo::Application application(argc, argv);
     auto share = tavlo::makeDesktopShare();
+    auto microphone = tavlo::makeMicrophone();
+    auto encoder = tavlo::makeVideoEncoder(application.loop(), application.stage(), *microphone);
     tavlo::SportsTavlo app(tavlo::Services{application.loop(), application.stage(), application.dialogs(),
-                                           application.device(), application.permissions(), *share});
+                                           application.device(), application.permissions(), *share, *encoder});
     application.stage().addChild(app.root);
     double painted = 0;
     application.onPainted([&] {

@@ -1,5 +1,10 @@
 #pragma once
-// Recording a playing animation as a video.
+// Recording the play as a video: the board laid out in landscape, the play
+// played from keyframe 1 with every displayed frame handed to the encoder, the
+// finished MP4 copied into the sport folder and offered to the share sheet.
+#include <cstdint>
+#include <memory>
+#include <string>
 
 namespace tavlo {
 
@@ -9,15 +14,49 @@ struct Event;
 class VideoRecording {
 public:
     explicit VideoRecording(SportsTavlo& app) : app(app) {}
-    void recordAnimationAd() {}
-    void recordAnimation() {}
-    void dontRecord() {}
-    void shareVideo() {}
-    void onFrame(Event&) {}
-    void finish_video() {}
+    ~VideoRecording();
+    VideoRecording(const VideoRecording&) = delete;
+    VideoRecording& operator=(const VideoRecording&) = delete;
+
+    // The record button.
+    void recordAnimationAd();
+    // Turns the screen to landscape, hides the chrome and asks for the name (137).
+    void recordAnimationDialog();
+    // Dialog 137 cancelled or dismissed.
+    void dontRecord();
+    // Dialog 137 answered OK: the name is in `global_text_input`.
+    void recordAnimation();
+    void onStatus(const std::string& status);
+    // One capture per displayed frame while playback runs.
+    void onFrame(Event&);
+    // The play reached its last keyframe.
+    void finish_video();
+    void confirm_video_copy();
+    void deny_video_copy();
+    // Dialog 138 answered Yes.
+    void shareVideo();
+
+    // The video file in the sport folder for a typed name.
+    std::string video_path(const std::string& typed) const;
+
+    // How long the encoder may take for each status it owes.
+    static constexpr double status_timeout = 10;
 
 private:
-    [[maybe_unused]] SportsTavlo& app;
+    enum class Step { Idle, Loading, Starting, Recording, Finishing };
+    void expect(Step step);
+    // The toolbar, the sub-menu panel and the options menu.
+    void show_chrome(bool shown);
+    // The screen as a finished recording leaves it.
+    void restore_screen();
+    // The way out when the encoder fails or stops answering.
+    void give_up();
+
+    SportsTavlo& app;
+    Step step_ = Step::Idle;
+    double deadline_ = 0;
+    std::uint64_t watch_ = 0;  // frame listener: keeps frames coming and watches the deadline
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tavlo

@@ -49,6 +49,7 @@ private:
     std::string requestedOrientation_;
     bool autoOrients_ = true;
     AspectRatio aspectRatio_ = AspectRatio::Any;
+    QSize shapeBeforeTurn_, shapeAfterTurn_;  // of the window we last turned
     bool fullScreen_ = false;
     AccelerometerListener listener_;
     QAccelerometer* sensor_ = nullptr;

@@ -101,6 +101,12 @@ void QtDevice::setAspectRatio(AspectRatio ratio) {
     aspectRatio_ = ratio;
     if (ratio == AspectRatio::Portrait) ensureShape(false);
     if (ratio == AspectRatio::Landscape) ensureShape(true);
+    // Free again: a window we turned goes back to the shape it had, unless the
+    // user has resized it since.
+    if (ratio == AspectRatio::Any && !shapeBeforeTurn_.isEmpty()) {
+        if (window_ && window_->size() == shapeAfterTurn_) window_->resize(shapeBeforeTurn_);
+        shapeBeforeTurn_ = shapeAfterTurn_ = QSize();
+    }
 }
 
 void QtDevice::ensureShape(bool landscape) {
@@ -114,6 +120,8 @@ void QtDevice::ensureShape(bool landscape) {
         if (!room.isEmpty() && (turned.width() > room.width() || turned.height() > room.height()))
             turned.scale(room, Qt::KeepAspectRatio);  // the same shape, as large as fits
     }
+    if (shapeBeforeTurn_.isEmpty()) shapeBeforeTurn_ = size;
+    shapeAfterTurn_ = turned;
     window_->resize(turned);
 }
 

@@ -82,7 +82,18 @@ struct TextField::Cache {
 
     Raster raster;
     std::uint64_t rasterKey = 0, rasterFixed = 0, rasterMap = 0;
+    // The picture before, for a field painted at two scales in turn (the
+    // window and the frames of a video): each keeps its own.
+    Raster before;
+    std::uint64_t beforeKey = 0, beforeFixed = 0, beforeMap = 0;
     CacheGate gate;
+
+    void swapWithBefore() {
+        std::swap(raster, before);
+        std::swap(rasterKey, beforeKey);
+        std::swap(rasterFixed, beforeFixed);
+        std::swap(rasterMap, beforeMap);
+    }
 };
 
 TextField::TextField() : cache_(std::make_unique<Cache>()) {}
@@ -232,9 +243,11 @@ void TextField::paintContent(Canvas& canvas) const {
     std::uint64_t fixed = mixKey(mixKey(mixKey(c.revision, canvas.tint().key()), std::uint64_t(canvas.quality())),
                                  caret ? 1 : 2);
     std::uint64_t key = mixKey(fixed, plan.key);
+    if (c.rasterKey != key && !c.before.isNull() && c.beforeKey == key) c.swapWithBefore();
     if (c.rasterKey != key) {
         bool mayWait = !c.raster.isNull() && canvas.interactive() && c.rasterFixed == fixed && c.rasterMap != map.key;
         if (!mayWait || c.gate.ready(key)) {
+            if (!c.raster.isNull()) c.swapWithBefore();
             c.raster = makeRaster(box, map, plan, canvas.antialias(), draw);
             if (c.raster.isNull()) {
                 canvas.useWorld();

@@ -103,7 +103,18 @@ struct Vector::Cache {
     SvgElement* element = nullptr;
     std::shared_ptr<Raster> raster;
     std::uint64_t rasterKey = 0, rasterLook = 0, rasterMap = 0;
+    // The picture before, for content painted at two scales in turn (the
+    // window and the frames of a video): each keeps its own.
+    std::shared_ptr<Raster> before;
+    std::uint64_t beforeKey = 0, beforeLook = 0, beforeMap = 0;
     CacheGate gate;
+
+    void swapWithBefore() {
+        std::swap(raster, before);
+        std::swap(rasterKey, beforeKey);
+        std::swap(rasterLook, beforeLook);
+        std::swap(rasterMap, beforeMap);
+    }
 };
 
 Vector::Vector(std::string resource, std::string element, Point origin)
@@ -133,6 +144,7 @@ void Vector::paintContent(Canvas& canvas) const {
 
     std::uint64_t look = mixKey(canvas.tint().key(), std::uint64_t(canvas.quality()));
     std::uint64_t key = mixKey(look, plan.key);
+    if (c.rasterKey != key && c.before && c.beforeKey == key) c.swapWithBefore();
     if (c.rasterKey != key || !c.raster) {
         auto& slot = c.doc->rasters[{element_, key}];
         auto shared = slot.lock();
@@ -159,6 +171,7 @@ void Vector::paintContent(Canvas& canvas) const {
             if (c.doc->rasters.size() > 256) std::erase_if(c.doc->rasters, [](auto& kv) { return kv.second.expired(); });
         }
         if (shared) {
+            if (c.raster) c.swapWithBefore();
             c.raster = std::move(shared);
             c.rasterKey = key;
             c.rasterLook = look;

@@ -37,6 +37,10 @@ public:
 
     double frameRate() const { return frameRate_; }
     virtual void setFrameRate(double fps);
+    // With a fixed step every frame counts as 1 / frameRate() however late it
+    // runs, so that time on the stage follows the frame count (a recording).
+    bool fixedStep() const { return fixedStep_; }
+    void setFixedStep(bool on) { fixedStep_ = on; }
 
     // Seconds of frame time since the loop started.
     double now() const { return now_; }
@@ -79,6 +83,7 @@ private:
     static std::uint64_t nextSerial();
     const std::uint64_t serial_;
     double frameRate_ = 60;
+    bool fixedStep_ = false;
     double now_ = 0;
     std::uint64_t nextListenerId_ = 1;
     std::map<std::uint64_t, FrameListener> frameListeners_;

@@ -26,7 +26,7 @@ void QtLoop::tick() {
     // a long stall (a debugger, a suspended laptop) counts as a few frames only.
     double dt = (t - lastTick_) / 1e9;
     lastTick_ = t;
-    dt = std::clamp(dt, 0.0, 4.0 / frameRate());
+    dt = fixedStep() ? 1.0 / frameRate() : std::clamp(dt, 0.0, 4.0 / frameRate());
     runPosted();
     runFrame(dt);
 }

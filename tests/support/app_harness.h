@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/sports_tavlo.h"
+#include "tests/support/fake_encoder.h"
 #include "tests/support/fake_share.h"
 #include "tests/support/harness.h"
 
@@ -28,6 +29,7 @@ public:
 
     const int sport;
     FakeShare share;
+    FakeVideoEncoder encoder{loop};
     std::unique_ptr<SportsTavlo> app;
 };
 

@@ -83,6 +83,18 @@ TEST_F(QtDeviceTest, OrientationAndAspectRatioTurnTheWindow) {
     EXPECT_EQ(window.size(), QSize(360, 540));
     EXPECT_EQ(device.aspectRatio(), AspectRatio::Any);
 
+    // A window turned for a landscape stage goes back when the stage is free
+    // again, unless it was resized meanwhile.
+    device.setAspectRatio(AspectRatio::Landscape);
+    EXPECT_EQ(window.size(), QSize(540, 360));
+    device.setAspectRatio(AspectRatio::Any);
+    EXPECT_EQ(window.size(), QSize(360, 540));
+    device.setAspectRatio(AspectRatio::Landscape);
+    resizeWindow(500, 300);
+    device.setAspectRatio(AspectRatio::Any);
+    EXPECT_EQ(window.size(), QSize(500, 300));
+    resizeWindow(360, 540);
+
     // Larger than the screen: turned and shrunk, keeping its shape.
     resizeWindow(600, 1000);
     device.setAspectRatio(AspectRatio::Landscape);

@@ -295,6 +295,32 @@ TEST_F(VectorArt, WindowRepaintsMatchExactPicturesInTurnedViews) {
     }
 }
 
+// The window and the frames of a video paint the same objects at two scales
+// in turn: each scale shows its own exact picture every time.
+TEST_F(VectorArt, TwoScalesInTurnEachShowTheirOwnPicture) {
+    Stage stage(100, 100);
+    auto art = std::make_shared<Vector>(path, "body", Point{-50, -50});
+    art->setPosition(50, 50);
+    auto label = std::make_shared<TextField>();
+    label->setAutoSize(true);
+    label->setText("Tavlo");
+    stage.addChild(art);
+    stage.addChild(label);
+    auto paint = [&](double scale) {
+        QImage image(int(100 * scale), int(100 * scale), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.scale(scale, scale);
+        paintStage(stage, p, scale == 1);  // the window repaints, the video is exact
+        return image;
+    };
+    const QImage window = paint(1), video = paint(2.5);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(paint(1) == window) << round;
+        EXPECT_TRUE(paint(2.5) == video) << round;
+    }
+}
+
 // Artwork zoomed far in is pictured only around the view; a pan shows the
 // part that comes into view at once.
 TEST_F(VectorArt, ZoomedInArtworkFollowsAPan) {

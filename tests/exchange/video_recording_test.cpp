@@ -1,0 +1,335 @@
+// Recording the play as a video, against the encoder double: what the encoder
+// is asked and when, the screen before, during and after, the file in the
+// sport folder, the share, and the way out when the encoder fails or hangs.
+#include <gtest/gtest.h>
+
+#include "platform/files/files.h"
+#include "tests/support/app_harness.h"
+
+using namespace tavlo;
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class VideoRecordingTest : public ::testing::Test {
+protected:
+    VideoRecordingTest() : app(h.start()) {
+        // Like the desktop window, the stage turns when a shape is asked for.
+        h.device.onShapeWanted = [this](bool landscape) {
+            const double w = h.stage->stageWidth(), ht = h.stage->stageHeight();
+            if ((w > ht) == landscape) return;
+            h.stage->setSize(ht, w);
+            h.device.setStageSize(static_cast<int>(ht), static_cast<int>(w));
+        };
+        app.toolbar.change_move();
+        h.advance(0.5);
+    }
+
+    DisplayObject& piece(const std::string& name) { return *app.myPlayers->getChildByName(name); }
+    // Keyframe k puts b1 at x = 100 k.
+    void addFrames(int n) {
+        for (int k = 1; k <= n; ++k) {
+            piece("b1").setX(100 * k);
+            app.keyframes.addframe();
+        }
+        piece("b1").setX(-50);
+    }
+    void pressRecord() {
+        DisplayObject& button = h.at("tab_sub/tabs/play_sub/record_btn");
+        Rect r = button.getBounds(h.stage.get());
+        h.tap(r.x + r.width / 2, r.y + r.height / 2);
+    }
+    // The record button, OK in dialog 137 with `name`, and time for the play
+    // of `seconds` and the copy.
+    void record(const std::string& name, double seconds = 3.1) {
+        pressRecord();
+        h.dialogs.answer(137, "1", name);
+        h.advance(seconds + 0.5);
+        h.drain();
+    }
+    bool chromeShown() const { return app.color1->visible() && app.tab_sub->visible() && app.hcsettings_mc->visible(); }
+    bool chromeHidden() const {
+        return !app.color1->visible() && !app.tab_sub->visible() && !app.hcsettings_mc->visible();
+    }
+    std::string folder() const { return joinPath(documentsDirectory(), app.create_sport_folder); }
+    std::vector<std::string> videosInFolder() const {
+        std::vector<std::string> names;
+        for (const FolderEntry& e : listFolder(folder()))
+            if (e.name.find(".mp4") != std::string::npos) names.push_back(e.name);
+        return names;
+    }
+    // The screen as a recording leaves it, whichever way it ended.
+    void expectScreenBack() {
+        EXPECT_TRUE(chromeShown());
+        EXPECT_TRUE(app.myPlay->mouseEnabled());
+        EXPECT_TRUE(app.myPlay->mouseChildren());
+        EXPECT_DOUBLE_EQ(h.loop.frameRate(), 60);
+        EXPECT_FALSE(h.loop.fixedStep());
+        EXPECT_FALSE(h.encoder.hasStatusListener());
+        EXPECT_FALSE(app.isrecord);
+    }
+
+    AppHarness h;
+    SportsTavlo& app;
+};
+
+TEST_F(VideoRecordingTest, RecordsEveryFrameFromTheEndOfTheResetToTheLastKeyframe) {
+    addFrames(3);
+    app.current_animation_name = "Clip";
+    pressRecord();
+    EXPECT_EQ(h.device.aspectRatio(), AspectRatio::Landscape);
+    EXPECT_FALSE(h.device.autoOrients());
+    EXPECT_GT(h.stage->stageWidth(), h.stage->stageHeight());
+    EXPECT_TRUE(chromeHidden());
+    const auto* asked = h.dialogs.latestWithId(137);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->title, "Warning");
+    EXPECT_EQ(asked->prefill, "Clip");
+    EXPECT_EQ(asked->buttons, (std::vector<std::string>{"Cancel", "OK"}));
+    EXPECT_TRUE(h.encoder.calls().empty());
+
+    h.dialogs.answer(137, "1", "Clip");
+    h.loop.runPending();
+    // The board at once in landscape, untouchable, at 30 frames a second.
+    const double width = h.stage->stageWidth(), height = h.stage->stageHeight();
+    EXPECT_DOUBLE_EQ(app.myPlay->rotation(), -90);
+    EXPECT_DOUBLE_EQ(app.myPlay->scaleX(), height / 480);
+    EXPECT_DOUBLE_EQ(app.myPlay->scaleY(), height / 480);
+    EXPECT_DOUBLE_EQ(app.myPlay->x(), width / 2);
+    EXPECT_DOUBLE_EQ(app.myPlay->y(), height / 2);
+    EXPECT_DOUBLE_EQ(piece("b1").rotation(), 90);
+    EXPECT_TRUE(app.isrecord);
+    EXPECT_DOUBLE_EQ(h.loop.frameRate(), 30);
+    EXPECT_TRUE(h.loop.fixedStep());
+    EXPECT_FALSE(app.myPlay->mouseEnabled());
+    EXPECT_NE(h.stage->objectUnderPoint(width / 2, height / 2), &piece("b1"));
+    EXPECT_TRUE(app.has_played) << "ready and started came: the play runs";
+    EXPECT_EQ(h.encoder.calls(), (Calls{"load", "start 30 silent"}));
+
+    const double started = h.loop.now();
+    h.advance(3.1);
+    EXPECT_FALSE(app.has_played);
+    EXPECT_EQ(h.encoder.calls(), (Calls{"load", "start 30 silent", "capture 90", "finish"}));
+    // The first picture is the first frame after the 0.1-second reset.
+    ASSERT_FALSE(h.encoder.captureTimes().empty());
+    EXPECT_NEAR(h.encoder.captureTimes().front() - started, 0.1 + 1.0 / 30, 0.5 / 30);
+    EXPECT_NEAR(h.encoder.captureTimes().back() - started, 3.1, 0.5 / 30);
+
+    h.drain();
+    expectScreenBack();
+    // The board keeps the recording layout, the pieces stay turned.
+    EXPECT_DOUBLE_EQ(app.myPlay->rotation(), -90);
+    EXPECT_DOUBLE_EQ(app.myPlay->scaleX(), height / 480);
+    EXPECT_DOUBLE_EQ(piece("b1").rotation(), 90);
+    EXPECT_EQ(readBytesNow(joinPath(folder(), "Clip.mp4")), readBytesNow(h.encoder.filePath()));
+    const auto* done = h.dialogs.latestWithId(138);
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->title, "Video created");
+    EXPECT_EQ(done->message, "Video has been saved to folder, would you like to share it?");
+    EXPECT_EQ(done->buttons, (std::vector<std::string>{"No", "Yes"}));
+    EXPECT_TRUE(h.dialogs.toasts().empty());
+
+    h.dialogs.answer(138, "1");
+    h.drain();
+    ASSERT_EQ(h.share.files().size(), 1u);
+    EXPECT_EQ(h.share.files()[0].path, joinPath(folder(), "Clip.mp4"));
+    EXPECT_EQ(h.share.files()[0].title, "Sports Tavlo Video");
+    EXPECT_EQ(h.share.files()[0].mime, "video/mp4");
+}
+
+TEST_F(VideoRecordingTest, SoundOnlyWhenAskedAndAToastWhenNoMicrophoneIsHeard) {
+    addFrames(2);
+    struct Case {
+        bool recordAudio, microphone;
+        const char* start;
+        std::vector<std::string> toasts;
+    } cases[] = {
+        {false, true, "start 30 silent", {}},
+        {true, true, "start 30 audio", {}},
+        {true, false, "start 30 audio", {"No microphone found, the video is recorded without sound"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start + std::string(c.microphone ? " with microphone" : " without"));
+        h.encoder.clear();
+        h.dialogs.clear();
+        app.recordAudio = c.recordAudio;
+        h.encoder.microphone = c.microphone;
+        record("Clip", 2.1);
+        ASSERT_GE(h.encoder.calls().size(), 2u);
+        EXPECT_EQ(h.encoder.calls()[1], c.start);
+        EXPECT_EQ(h.dialogs.toasts(), c.toasts);
+        EXPECT_NE(h.dialogs.latestWithId(138), nullptr);
+    }
+}
+
+TEST_F(VideoRecordingTest, OneKeyframeGivesTheToastAndTheScreenDoesNotTurn) {
+    addFrames(1);
+    pressRecord();
+    EXPECT_EQ(h.dialogs.lastToast(), "load play or add at least 2 keyframes");
+    EXPECT_EQ(h.device.aspectRatio(), AspectRatio::Any);
+    EXPECT_TRUE(h.device.autoOrients());
+    EXPECT_LT(h.stage->stageWidth(), h.stage->stageHeight());
+    EXPECT_TRUE(chromeShown());
+    EXPECT_EQ(h.dialogs.openCount(), 0);
+    EXPECT_TRUE(h.encoder.calls().empty());
+}
+
+TEST_F(VideoRecordingTest, CancelOrDismissalWithRotationOffRecordsNothingAndTurnsAutoOrientationOn) {
+    addFrames(2);
+    app.isrotate = false;
+    for (const char* answer : {"0", "-1"}) {
+        SCOPED_TRACE(answer);
+        pressRecord();
+        h.device.setAutoOrients(false);
+        if (std::string(answer) == "-1") h.dialogs.dismiss();
+        else h.dialogs.answer(137, answer, "Clip");
+        h.drain();
+        EXPECT_TRUE(h.device.autoOrients());
+        EXPECT_EQ(h.device.aspectRatio(), AspectRatio::Any);
+        EXPECT_TRUE(chromeShown());
+        EXPECT_FALSE(app.isrecord);
+        EXPECT_TRUE(h.encoder.calls().empty());
+        EXPECT_TRUE(videosInFolder().empty());
+    }
+}
+
+TEST_F(VideoRecordingTest, ANameThatMakesNoFileNameRecordsToTheDefaultAndSharesThatFile) {
+    addFrames(2);
+    struct Case {
+        const char* typed;
+        const char* file;
+    } cases[] = {{"", "SportsTavloVideo.mp4"}, {"..", "SportsTavloVideo.mp4"}, {"../up", "_up.mp4"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        h.share.clear();
+        record(c.typed, 2.1);
+        EXPECT_TRUE(fileExists(joinPath(folder(), c.file)));
+        h.dialogs.answer(138, "1");
+        h.drain();
+        ASSERT_EQ(h.share.files().size(), 1u);
+        EXPECT_EQ(h.share.files()[0].path, joinPath(folder(), c.file));
+    }
+    EXPECT_FALSE(fileExists(h.dirs.documentsPath("up.mp4")));
+}
+
+TEST_F(VideoRecordingTest, ASecondVideoUnderTheSameNameReplacesTheFirst) {
+    addFrames(2);
+    record("Clip", 2.1);
+    const auto first = readBytesNow(joinPath(folder(), "Clip.mp4"));
+    h.dialogs.answer(138, "0");
+    record("Clip", 2.1);
+    const auto second = readBytesNow(joinPath(folder(), "Clip.mp4"));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ(second, readBytesNow(h.encoder.filePath()));
+    EXPECT_EQ(videosInFolder(), (std::vector<std::string>{"Clip.mp4"}));
+}
+
+TEST_F(VideoRecordingTest, AfterwardsRotationOnGivesTheScreenBackAndRotationOffKeepsLandscape) {
+    addFrames(2);
+    for (bool rotation : {true, false}) {
+        SCOPED_TRACE(rotation ? "Rotation on" : "Rotation off");
+        app.isrotate = rotation;
+        record("Clip", 2.1);
+        expectScreenBack();
+        EXPECT_EQ(h.device.autoOrients(), rotation);
+        EXPECT_EQ(h.device.aspectRatio(), rotation ? AspectRatio::Any : AspectRatio::Landscape);
+        EXPECT_DOUBLE_EQ(app.myPlay->rotation(), -90);
+        h.dialogs.answer(138, "0");
+    }
+}
+
+TEST_F(VideoRecordingTest, DimensionsOnlyForADevelopmentPlayerAndTheGalleryOnlyOnPhones) {
+    addFrames(2);
+    struct Case {
+        VideoPlatform where;
+        const char* before_start;
+        const char* after_finish;
+    } cases[] = {
+        {VideoPlatform::Desktop, nullptr, nullptr},
+        {VideoPlatform::DevelopmentPlayer, "dimensions 400x300", nullptr},
+        {VideoPlatform::Android, nullptr, "gallery video.mp4 Sports Tavlo"},
+        {VideoPlatform::Ios, nullptr, "gallery video.mp4 Sports Tavlo"},
+    };
+    for (const Case& c : cases) {
+        h.encoder.clear();
+        h.encoder.where = c.where;
+        record("Clip", 2.1);
+        Calls expected{"load"};
+        if (c.before_start) expected.push_back(c.before_start);
+        expected.insert(expected.end(), {"start 30 silent", "capture 60", "finish"});
+        if (c.after_finish) expected.push_back(c.after_finish);
+        EXPECT_EQ(h.encoder.calls(), expected);
+        h.dialogs.answer(138, "0");
+    }
+}
+
+TEST_F(VideoRecordingTest, AFailingOrSilentEncoderGivesTheScreenBackWithAnErrorAndNoFile) {
+    addFrames(2);
+    struct Case {
+        FakeVideoEncoder::Answer answer;
+        double wait;  // after OK in dialog 137
+        Calls calls;
+    } cases[] = {
+        {FakeVideoEncoder::Answer::FailsToStart, 0.1, {"load", "start 30 silent", "cancel"}},
+        {FakeVideoEncoder::Answer::Hangs, 10.1, {"load", "cancel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.calls.size());
+        h.encoder.clear();
+        h.dialogs.clear();
+        h.encoder.answer = c.answer;
+        pressRecord();
+        h.dialogs.answer(137, "1", "Clip");
+        h.advance(c.wait - 0.2);
+        EXPECT_EQ(h.dialogs.latestWithId(1000) != nullptr, c.answer == FakeVideoEncoder::Answer::FailsToStart)
+            << "a hung encoder has its full ten seconds";
+        h.advance(0.2);
+        h.drain();
+        EXPECT_EQ(h.encoder.calls(), c.calls);
+        expectScreenBack();
+        const auto* error = h.dialogs.latestWithId(1000);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->title, "Error");
+        EXPECT_EQ(error->message, "The video could not be made");
+        EXPECT_EQ(error->buttons, (std::vector<std::string>{"OK"}));
+        EXPECT_TRUE(videosInFolder().empty());
+        h.dialogs.answer(1000, "0");
+        h.drain();
+    }
+}
+
+TEST_F(VideoRecordingTest, ALongPlayIsNotCutShortButAnEncoderThatNeverFinishesIs) {
+    // Two steps of 8 s: the play outlasts the ten seconds an encoder has for a status.
+    addFrames(2);
+    app.transition_delay = 8;
+    h.encoder.answer = FakeVideoEncoder::Answer::HangsAtEnd;
+    pressRecord();
+    h.dialogs.answer(137, "1", "Clip");
+    h.advance(16.2);
+    EXPECT_EQ(h.encoder.calls(), (Calls{"load", "start 30 silent", "capture 480", "finish"}));
+    EXPECT_EQ(h.dialogs.latestWithId(1000), nullptr);
+    EXPECT_TRUE(chromeHidden()) << "waiting for the encoder";
+    h.advance(10);
+    h.drain();
+    expectScreenBack();
+    EXPECT_NE(h.dialogs.latestWithId(1000), nullptr);
+    EXPECT_TRUE(videosInFolder().empty());
+}
+
+TEST_F(VideoRecordingTest, ACopyThatFailsTellsWhereTheVideoMayBe) {
+    addFrames(2);
+    // A folder where the video file should go.
+    ASSERT_TRUE(createFolder(joinPath(folder(), "Clip.mp4")));
+    record("Clip", 2.1);
+    expectScreenBack();
+    const auto* error = h.dialogs.latestWithId(1000);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->title, "Error");
+    EXPECT_EQ(error->message, "An error occurred, your video may have been saved to " + h.encoder.filePath());
+    EXPECT_EQ(h.dialogs.latestWithId(138), nullptr);
+    EXPECT_TRUE(isFolder(joinPath(folder(), "Clip.mp4")));
+}
+
+}  // namespace
