@@ -29,15 +29,23 @@ Opening::Opening(SportsTavlo& app) : read_content(readContent), app(app) {}
 
 void Opening::onInvoke(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return;
-    if (!ready_) {
+    if (must_wait()) {
         waiting_.push_back(arguments.front());
         return;
     }
     examine(arguments.front());
 }
 
+// A recording stops with its play: loading another would leave the screen in recording for good.
+bool Opening::must_wait() const { return !ready_ || app.video_recording.running(); }
+
 void Opening::start_up_done() {
     ready_ = true;
+    take_waiting();
+}
+
+void Opening::take_waiting() {
+    if (must_wait()) return;
     std::vector<std::string> waiting;
     waiting.swap(waiting_);
     for (const auto& argument : waiting) examine(argument);

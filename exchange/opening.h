@@ -15,11 +15,14 @@ public:
     explicit Opening(SportsTavlo& app);
 
     // An invocation: its first argument is examined; none is ignored. Until
-    // start-up has laid out the board, invocations wait.
+    // start-up has laid out the board, and while a video recording holds the
+    // screen, invocations wait.
     void onInvoke(const std::vector<std::string>& arguments);
     void onInvoke(const std::string& argument) { onInvoke(std::vector<std::string>{argument}); }
     // Start-up has finished: waiting invocations run, in order.
     void start_up_done();
+    // Waiting invocations run, in order, unless they must still wait.
+    void take_waiting();
 
     // Checks a shared file's text and loads it onto the board.
     void handle_external_list(const std::string& text);
@@ -33,6 +36,7 @@ public:
 
 private:
     void examine(const std::string& argument);
+    bool must_wait() const;
     void onFileComplete(std::uint64_t read, const std::string& text);
 
     SportsTavlo& app;

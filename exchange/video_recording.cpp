@@ -40,6 +40,7 @@ void VideoRecording::recordAnimationDialog() {
     app.device.setAutoOrients(false);
     app.device.setAspectRatio(AspectRatio::Landscape);
     show_chrome(false);
+    step_ = Step::Asking;
     app.dialogs.textInput(137, app.ui.get("warning_text"), app.ui.get("experimental_text"), app.current_animation_name,
                           {app.ui.get("answer_cancel"), app.ui.get("answer_ok")});
 }
@@ -54,6 +55,8 @@ void VideoRecording::dontRecord() {
     app.device.setAutoOrients(true);
     show_chrome(true);
     app.device.setAspectRatio(AspectRatio::Any);
+    step_ = Step::Idle;
+    app.opening.take_waiting();
 }
 
 void VideoRecording::recordAnimation() {
@@ -73,10 +76,7 @@ void VideoRecording::recordAnimation() {
     app.myEncoder.setStatusListener([this, alive](const std::string& status) {
         if (alive.lock()) onStatus(status);
     });
-    if (!watch_)
-        watch_ = app.loop.addFrameListener([this](double) {
-            if (deadline_ > 0 && app.loop.now() >= deadline_) give_up();
-        });
+    if (!watch_) watch_ = app.loop.addFrameListener([this](double) { after_frame(); });
     expect(Step::Loading);
     app.myEncoder.load();
 }
@@ -85,6 +85,13 @@ void VideoRecording::expect(Step step) {
     step_ = step;
     // While the play runs no status is owed.
     deadline_ = step == Step::Recording || step == Step::Idle ? 0 : app.loop.now() + status_timeout;
+}
+
+void VideoRecording::after_frame() {
+    take_capture();
+    // The play was stopped under the recording (a play loaded, New): it will never finish.
+    if (step_ == Step::Recording && !app.has_played) give_up();
+    else if (deadline_ > 0 && app.loop.now() >= deadline_) give_up();
 }
 
 // --- encoding ----------------------------------------------------------------------
@@ -113,13 +120,25 @@ void VideoRecording::onStatus(const std::string& status) {
             if (ok) confirm_video_copy();
             else deny_video_copy();
         });
+        // The screen is free again: what was handed over meanwhile opens now.
+        app.opening.take_waiting();
     }
 }
 
-void VideoRecording::onFrame(Event&) { app.myEncoder.captureFrame(); }
+// The stage's frame event comes before the tweens move the pieces: the picture
+// waits for the end of the frame, so the last one shows the last keyframe.
+void VideoRecording::onFrame(Event&) { capture_due_ = true; }
+
+void VideoRecording::take_capture() {
+    if (!capture_due_) return;
+    capture_due_ = false;
+    app.myEncoder.captureFrame();
+}
 
 void VideoRecording::finish_video() {
     if (step_ != Step::Recording) return;
+    // The frame that reached the last keyframe.
+    take_capture();
     expect(Step::Finishing);
     app.myEncoder.finish();
 }
@@ -147,9 +166,11 @@ void VideoRecording::give_up() {
         app.isrecord = false;
         app.stage.removeEventListener(EventType::EnterFrame, this, &VideoRecording::onFrame);
     }
+    capture_due_ = false;
     app.myEncoder.cancel();
     restore_screen();
     app.dialogs.alert(1000, app.ui.get("error_occurred"), app.ui.get("video_failed"), {app.ui.get("answer_ok")});
+    app.opening.take_waiting();
 }
 
 // --- the copy and the share ----------------------------------------------------------

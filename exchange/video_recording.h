@@ -27,7 +27,8 @@ public:
     // Dialog 137 answered OK: the name is in `global_text_input`.
     void recordAnimation();
     void onStatus(const std::string& status);
-    // One capture per displayed frame while playback runs.
+    // One capture per displayed frame while playback runs, taken once the
+    // frame's moves have been applied.
     void onFrame(Event&);
     // The play reached its last keyframe.
     void finish_video();
@@ -36,6 +37,10 @@ public:
     // Dialog 138 answered Yes.
     void shareVideo();
 
+    // From the record button until the screen is given back: the screen is the
+    // recording's, and nothing else may load a play.
+    bool running() const { return step_ != Step::Idle; }
+
     // The video file in the sport folder for a typed name.
     std::string video_path(const std::string& typed) const;
 
@@ -43,8 +48,12 @@ public:
     static constexpr double status_timeout = 10;
 
 private:
-    enum class Step { Idle, Loading, Starting, Recording, Finishing };
+    enum class Step { Idle, Asking, Loading, Starting, Recording, Finishing };
     void expect(Step step);
+    // Runs after the tweens of each frame (the loop calls its listeners in the
+    // order added, and the tweens' came first).
+    void after_frame();
+    void take_capture();
     // The toolbar, the sub-menu panel and the options menu.
     void show_chrome(bool shown);
     // The screen as a finished recording leaves it.
@@ -55,7 +64,8 @@ private:
     SportsTavlo& app;
     Step step_ = Step::Idle;
     double deadline_ = 0;
-    std::uint64_t watch_ = 0;  // frame listener: keeps frames coming and watches the deadline
+    bool capture_due_ = false;
+    std::uint64_t watch_ = 0;  // frame listener: captures, keeps frames coming, watches the play and the deadline
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

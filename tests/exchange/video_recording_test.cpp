@@ -3,6 +3,9 @@
 // sport folder, the share, and the way out when the encoder fails or hangs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/files/files.h"
 #include "tests/support/app_harness.h"
 
@@ -70,6 +73,8 @@ protected:
         EXPECT_FALSE(app.isrecord);
     }
 
+    void stopUnderARecording(const std::function<void()>& stop);
+
     AppHarness h;
     SportsTavlo& app;
 };
@@ -107,6 +112,8 @@ TEST_F(VideoRecordingTest, RecordsEveryFrameFromTheEndOfTheResetToTheLastKeyfram
     EXPECT_TRUE(app.has_played) << "ready and started came: the play runs";
     EXPECT_EQ(h.encoder.calls(), (Calls{"load", "start 30 silent"}));
 
+    std::vector<double> shown;  // b1's x in each picture
+    h.encoder.onCapture = [&] { shown.push_back(piece("b1").x()); };
     const double started = h.loop.now();
     h.advance(3.1);
     EXPECT_FALSE(app.has_played);
@@ -115,6 +122,14 @@ TEST_F(VideoRecordingTest, RecordsEveryFrameFromTheEndOfTheResetToTheLastKeyfram
     ASSERT_FALSE(h.encoder.captureTimes().empty());
     EXPECT_NEAR(h.encoder.captureTimes().front() - started, 0.1 + 1.0 / 30, 0.5 / 30);
     EXPECT_NEAR(h.encoder.captureTimes().back() - started, 3.1, 0.5 / 30);
+    // Each picture shows the board as its frame leaves it: keyframe 1 held for
+    // the first step, then 100/30 further each frame, the last one at keyframe 3.
+    ASSERT_EQ(shown.size(), 90u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const int frame = static_cast<int>(i) + 1;
+        ASSERT_NEAR(shown[i], 100 + 100.0 * std::max(0, frame - 30) / 30, 1e-6) << "picture " << frame;
+    }
+    EXPECT_DOUBLE_EQ(shown.back(), piece("b1").x());
 
     h.drain();
     expectScreenBack();
@@ -316,6 +331,73 @@ TEST_F(VideoRecordingTest, ALongPlayIsNotCutShortButAnEncoderThatNeverFinishesIs
     expectScreenBack();
     EXPECT_NE(h.dialogs.latestWithId(1000), nullptr);
     EXPECT_TRUE(videosInFolder().empty());
+}
+
+TEST_F(VideoRecordingTest, AFileHandedOverDuringARecordingOpensOnceTheVideoIsMade) {
+    // The file: a play of two keyframes.
+    addFrames(2);
+    const std::string text = app.sharing.share_current_animation() + "*" + std::to_string(app.sport);
+    ASSERT_TRUE(createFolder(folder()));
+    const std::string path = joinPath(folder(), "Corner%20Kick.txt");
+    ASSERT_TRUE(writeBytesNow(path, Bytes(text.begin(), text.end())));
+    for (bool asking : {true, false}) {
+        SCOPED_TRACE(asking ? "handed over while dialog 137 asks" : "handed over while the play runs");
+        app.plays.myhandler_new_animation();
+        addFrames(3);
+        h.encoder.clear();
+        h.dialogs.clear();
+        pressRecord();
+        if (asking) app.opening.onInvoke(path);
+        h.drain();
+        h.dialogs.answer(137, "1", "Clip");
+        h.advance(1.5);
+        if (!asking) app.opening.onInvoke(path);
+        h.drain();
+        EXPECT_EQ(app.total_keyframes, 3) << "the file waits";
+        EXPECT_TRUE(chromeHidden());
+
+        h.advance(2.1);
+        h.drain();
+        EXPECT_EQ(h.encoder.calls(), (Calls{"load", "start 30 silent", "capture 90", "finish"}));
+        expectScreenBack();
+        EXPECT_EQ(videosInFolder(), (std::vector<std::string>{"Clip.mp4"}));
+        EXPECT_NE(h.dialogs.latestWithId(138), nullptr);
+        // Then the file opens.
+        EXPECT_EQ(app.total_keyframes, 2);
+        EXPECT_EQ(app.current_animation_name, "Corner Kick");
+        EXPECT_EQ(h.dialogs.lastToast(), "Loaded");
+        h.dialogs.answer(138, "0");
+    }
+}
+
+// A play loaded or New while the play runs stops it, so it would never finish:
+// the recording ends the way out. One road per test: either leaves the players
+// page's buttons as playback had them.
+void VideoRecordingTest::stopUnderARecording(const std::function<void()>& stop) {
+    addFrames(2);
+    pressRecord();
+    h.dialogs.answer(137, "1", "Clip");
+    h.advance(1);
+    stop();
+    h.advance(1.0 / 30);
+    h.drain();
+    expectScreenBack();
+    const Calls& calls = h.encoder.calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "cancel");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "finish"), 0);
+    const auto* error = h.dialogs.latestWithId(1000);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->message, "The video could not be made");
+    EXPECT_TRUE(videosInFolder().empty());
+}
+
+TEST_F(VideoRecordingTest, APlayLoadedUnderARunningRecordingEndsItTheWayOut) {
+    stopUnderARecording([&] { app.play_string.load(app.sharing.share_current_animation()); });
+}
+
+TEST_F(VideoRecordingTest, NewUnderARunningRecordingEndsItTheWayOut) {
+    stopUnderARecording([&] { app.plays.myhandler_new_animation(); });
 }
 
 TEST_F(VideoRecordingTest, ACopyThatFailsTellsWhereTheVideoMayBe) {

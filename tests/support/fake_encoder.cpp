@@ -36,6 +36,7 @@ void FakeVideoEncoder::start(int fps, bool withAudio) {
 
 void FakeVideoEncoder::captureFrame() {
     captureTimes_.push_back(loop_.now());
+    if (onCapture) onCapture();
     const std::string run = "capture ";
     if (!calls_.empty() && calls_.back().rfind(run, 0) == 0)
         calls_.back() = run + std::to_string(std::stoi(calls_.back().substr(run.size())) + 1);

@@ -2,6 +2,7 @@
 // The video-encoder double: records what the system asks, in order, and
 // answers with the statuses a working encoder posts (or, as told, with a
 // failure or with nothing at all). Its "finished MP4" is a small real file.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
     const std::vector<std::string>& calls() const { return calls_; }
     // The loop's time at each capture.
     const std::vector<double>& captureTimes() const { return captureTimes_; }
+    // Called at each capture, for a test to note what the picture would show.
+    std::function<void()> onCapture;
     void clear();
 
     // How it answers.
