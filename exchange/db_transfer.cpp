@@ -164,7 +164,7 @@ void DbTransfer::import_success(const std::string& relative) {
     const std::string target = database_file();
     const std::uint64_t road = road_;
     after_close([this, source, target, road] {
-        copyFile(source, target, [this, road](bool ok, const std::string&) {
+        copyOutsideFile(source, target, [this, road](bool ok, const std::string&) {
             if (road != road_) return;
             if (ok) confirm_import_copy();
             else deny_import_copy();

@@ -55,6 +55,23 @@ std::optional<Bytes> readBytesNow(const std::string& path, std::string* error = 
 bool writeBytesNow(const std::string& path, const Bytes& bytes, std::string* error = nullptr);
 bool copyFileNow(const std::string& from, const std::string& to, std::string* error = nullptr);
 
+// Files handed over from outside (an opened play, a database to import, a
+// background picture) are read only when they are regular files of at most
+// this size: a FIFO or a device would block the reader, /dev/zero never ends.
+constexpr std::int64_t outsideFileLimit = std::int64_t{64} << 20;
+
+enum class OutsideFile {
+    Read,     // read whole
+    Missing,  // nothing there, or it could not be opened or read
+    Refused,  // a folder, FIFO, device or socket, or a file over the limit
+};
+// Reads a file from outside, never blocking on a FIFO or a device. *outcome
+// says why nothing was read.
+std::optional<Bytes> readOutsideFileNow(const std::string& path, OutsideFile* outcome = nullptr,
+                                        std::string* error = nullptr);
+// Copies a file from outside byte for byte, under the same checks.
+bool copyOutsideFileNow(const std::string& from, const std::string& to, std::string* error = nullptr);
+
 // Asynchronous forms: the work runs on the file worker, one job after another
 // in the order asked, and `done` runs on the UI thread. `error` is empty on
 // success.
@@ -69,5 +86,9 @@ void writeBytes(const std::string& path, Bytes bytes, FileDone done);
 void writeText(const std::string& path, std::string text, FileDone done);
 // Copies a file byte for byte, replacing any file at `to`.
 void copyFile(const std::string& from, const std::string& to, FileDone done);
+
+using ReadOutsideDone = std::function<void(std::optional<Bytes> bytes, OutsideFile outcome)>;
+void readOutsideFile(const std::string& path, ReadOutsideDone done);
+void copyOutsideFile(const std::string& from, const std::string& to, FileDone done);
 
 }  // namespace tavlo
