@@ -15,12 +15,14 @@ std::map<int, std::unique_ptr<AppHarness>>& boards() {
     return *all;
 }
 
-}  // namespace
-
-void start_qt(int* argc, char*** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    new QApplication(*argc, *argv);  // lives as long as the process
+void check_finite(const DisplayObject& object) {
+    for (double v : {object.x(), object.y(), object.scaleX(), object.scaleY(), object.rotation(), object.alpha()})
+        if (!std::isfinite(v)) __builtin_trap();
+    if (const auto* c = dynamic_cast<const Container*>(&object))
+        for (int i = 0; i < c->numChildren(); ++i) check_finite(*c->getChildAt(i));
 }
+
+}  // namespace
 
 AppHarness& board(int sport) {
     std::unique_ptr<AppHarness>& h = boards()[sport];
@@ -42,13 +44,13 @@ void settle(AppHarness& h, double seconds) {
     h.drain();
     h.advance(seconds);
     h.drain();
-}
-
-void check_finite(const DisplayObject& object) {
-    for (double v : {object.x(), object.y(), object.scaleX(), object.scaleY(), object.rotation(), object.alpha()})
-        if (!std::isfinite(v)) __builtin_trap();
-    if (const auto* c = dynamic_cast<const Container*>(&object))
-        for (int i = 0; i < c->numChildren(); ++i) check_finite(*c->getChildAt(i));
+    check_finite(*h.stage);
 }
 
 }  // namespace tavlo::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    new QApplication(*argc, *argv);  // lives as long as the process
+    return 0;
+}

@@ -6,11 +6,6 @@
 
 using namespace tavlo;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::start_qt(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     AppHarness& h = fuzz::board(14);
     SportsTavlo& app = *h.app;
@@ -28,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!app.animation_array.empty()) {
         app.play_string.handle_animated_list(0);
         fuzz::settle(h);
-        fuzz::check_finite(*h.stage);
     }
     return 0;
 }

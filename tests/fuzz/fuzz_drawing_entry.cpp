@@ -6,11 +6,6 @@
 
 using namespace tavlo;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::start_qt(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     AppHarness& h = fuzz::board(14);
     SportsTavlo& app = *h.app;
@@ -18,6 +13,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string entry = picture ? base64Encode(Bytes(data + 1, data + size)) : fuzz::text_of(data, size);
     app.keyframes.test_ani_doodle_show(entry);
     fuzz::settle(h, 0.1);
-    fuzz::check_finite(*h.stage);
     return 0;
 }

@@ -5,11 +5,6 @@
 
 using namespace tavlo;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::start_qt(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     AppHarness& h = fuzz::board(14);
     SportsTavlo& app = *h.app;
@@ -19,6 +14,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::settle(h);
     app.opening.onInvoke("file://" + path);
     fuzz::settle(h);
-    fuzz::check_finite(*h.stage);
     return 0;
 }

@@ -5,11 +5,6 @@
 
 using namespace tavlo;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::start_qt(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text = fuzz::text_of(data, size);
     for (int sport : {14, 5}) {
@@ -18,10 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         app.istransform = true;  // let a layout in
         app.opening.handle_external_list(text);
         fuzz::settle(h);
-        fuzz::check_finite(*h.stage);
         app.play_string.load(text);  // the plays database's road, without checks
         fuzz::settle(h);
-        fuzz::check_finite(*h.stage);
     }
     return 0;
 }

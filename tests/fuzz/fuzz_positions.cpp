@@ -5,11 +5,6 @@
 
 using namespace tavlo;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::start_qt(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text = fuzz::text_of(data, size);
     for (int sport : {14, 5}) {
@@ -17,10 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SportsTavlo& app = *h.app;
         app.positions.player_formation_transition(text);
         fuzz::settle(h, 1);
-        fuzz::check_finite(*h.stage);
         app.positions.set_quick_form(text);
         fuzz::settle(h, 1);
-        fuzz::check_finite(*h.stage);
     }
     return 0;
 }

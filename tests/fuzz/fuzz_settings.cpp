@@ -7,11 +7,6 @@
 
 using namespace tavlo;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::start_qt(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     AppHarness& h = fuzz::board(14);
     SportsTavlo& app = *h.app;
@@ -22,14 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     app.settings.getValue();
     fuzz::settle(h);
-    fuzz::check_finite(*h.stage);
 
     // The same bytes as the store's file.
     const std::string path = Store(Settings::store_name).path();
     if (writeBytesNow(path, Bytes(data, data + size))) {
         app.settings.getValue();
         fuzz::settle(h);
-        fuzz::check_finite(*h.stage);
     }
     return 0;
 }
