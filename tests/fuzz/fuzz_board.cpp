@@ -31,6 +31,8 @@ AppHarness& board(int sport) {
         h->start();
         // Few frames per second: every tween still ends, in far fewer steps.
         h->loop.setFrameRate(5);
+        // Every frame of every move, not only where it ends.
+        h->loop.addFrameListener([stage = h->stage](double) { check_finite(*stage); });
         // Registered after the first board, so that the boards (and their
         // temporary folders) go before anything they were built on.
         static const bool cleanup = std::atexit([] { boards().clear(); }) == 0;
@@ -45,6 +47,7 @@ void settle(AppHarness& h, double seconds) {
     h.advance(seconds);
     h.drain();
     check_finite(*h.stage);
+    h.snapshot();  // and the painter gets whatever the board holds now
 }
 
 }  // namespace tavlo::fuzz

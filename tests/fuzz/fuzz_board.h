@@ -15,10 +15,10 @@ namespace tavlo::fuzz {
 // emptied on every call, so that it does not grow over millions of inputs.
 AppHarness& board(int sport);
 
-// Runs `seconds` of frames, then every background job and its completion;
-// then traps when a display object anywhere on the stage holds a NaN or
-// infinite position, scale, turn or opacity: nothing read from outside may
-// put one there.
+// Runs `seconds` of frames, then every background job and its completion,
+// and paints the stage. After every frame and at the end it traps when a
+// display object anywhere on the stage holds a NaN or infinite position,
+// scale, turn or opacity: nothing read from outside may put one there.
 void settle(AppHarness& h, double seconds = 1.5);
 
 inline std::string text_of(const std::uint8_t* data, std::size_t size) {
