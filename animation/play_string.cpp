@@ -1,7 +1,6 @@
 #include "animation/play_string.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 
 #include "app/sports_tavlo.h"
@@ -10,14 +9,6 @@
 namespace tavlo {
 
 namespace {
-
-std::optional<double> read_number(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
 
 // A whole number from any decimal text, cut toward zero.
 std::optional<int> read_whole(const std::string& text) {
@@ -166,7 +157,8 @@ void PlayString::load(const std::string& text) {
     const std::vector<std::string> header = split_fields(sections[0], ',');
     app.current_animation_array = sections.size() > 1 ? split_fields(sections[1], '/') : std::vector<std::string>{};
     if (!app.current_animation_array.empty()) app.playback.animation_fwdbk(app.current_animation_array[0]);
-    if (const auto n = read_whole(header[0]); n && *n > 0) app.pieces.scale_players(*n);
+    // Only the player-size dialog's range: a scale of 0 would make every piece vanish.
+    if (const auto n = read_whole(header[0]); n && *n >= 4 && *n <= 13) app.pieces.scale_players(*n);
     app.keyframe_tracker = 0;
     app.total_keyframes = static_cast<int>(app.current_animation_array.size());
     show_counters();
@@ -237,7 +229,8 @@ void PlayString::set_objects(const std::string& objects) {
     show(flag(1), Pieces::ref_slots[0], app.ref1);
     show(flag(2), Pieces::ref_slots[1], app.ref2);
     show(flag(3), Pieces::ref_slots[2], app.ref3);
-    if (const auto n = read_whole(flag(4))) app.pieces.change_num_players_from_file(*n);
+    if (const auto n = read_whole(flag(4)); n && *n >= 0 && *n <= (app.sport == 5 ? 12 : 15))
+        app.pieces.change_num_players_from_file(*n);
     if (flag(5) != "0") {
         show(flag(5), Pieces::ball_slots[1], app.ball2);
         show(flag(6), Pieces::ball_slots[2], app.ball3);
@@ -278,7 +271,8 @@ void PlayString::set_objects(const std::string& objects) {
     if (app.color1)
         app.tweens.to(*app.color1, 0.5, {{Prop::Alpha, 1}}, Ease::Default, [this] { app.toolbar.set_btns(); });
     const double rotation = read_number(flag(14)).value_or(app.myPlay->rotation());
-    const double scale = read_number(flag(13)).value_or(app.myPlay->scaleX());
+    double scale = read_number(flag(13)).value_or(app.myPlay->scaleX());
+    if (scale <= 0) scale = app.myPlay->scaleX();  // a board of scale 0 or below shows nothing
     app.tweens.to(*app.myPlay, 0.6,
                   {{Prop::X, read_number(flag(11)).value_or(app.myPlay->x())},
                    {Prop::Y, read_number(flag(12)).value_or(app.myPlay->y())},

@@ -3,37 +3,15 @@
 // frame, with and without the paint, so the cost of dragging itself shows.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "app/sports_tavlo.h"
-#include "bench/quiet_services.h"
-#include "platform/audio/audio.h"
-#include "platform/loop/loop.h"
-#include "platform/permissions/permissions.h"
+#include "bench/app_board.h"
 #include "platform/qt/application.h"
 
 namespace {
 
 using namespace tavlo;
 
-struct Board {
+struct Board : bench::AppBoard {
     Board() {
-        char pattern[] = "/tmp/tavlo-drag-XXXXXX";
-        root = mkdtemp(pattern);
-        setenv("TAVLO_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
-        setenv("TAVLO_DATA_DIR", (root + "/data").c_str(), 1);
-        stage = std::make_shared<Stage>(1080, 1920);
-        loop.addFrameListener([this](double dt) { stage->advanceFrame(dt); });
-        permissions = makeDesktopPermissions(loop);
-        share = makeDesktopShare();
-        microphone = makeMicrophone();
-        encoder = makeVideoEncoder(loop, *stage, *microphone);
-        app = std::make_unique<SportsTavlo>(Services{loop, *stage, dialogs, device, *permissions, *share, *encoder}, 14);
-        stage->addChild(app->root);
-        loop.drain();
         // The players tool with both full teams spread over the field, below the
         // sub-menu strip.
         app->touch.remove_multitouch_listeners();
@@ -53,11 +31,6 @@ struct Board {
             fingers[i] = p->localToGlobal({0, 0});
         }
     }
-    ~Board() {
-        app.reset();
-        loop.drain();
-        std::filesystem::remove_all(root);
-    }
     void press() {
         for (int i = 0; i < 30; ++i) stage->touchBegin(i + 1, fingers[i].x, fingers[i].y, i == 0);
     }
@@ -74,17 +47,6 @@ struct Board {
         }
     }
 
-    std::string root;
-    ManualLoop loop;
-    std::shared_ptr<Stage> stage;
-    bench::QuietDialogs dialogs;
-    // A 1080 x 1920 phone that can vibrate.
-    bench::FixedDevice device{{420, 1080, 1920}, "default", true};
-    std::unique_ptr<Permissions> permissions;
-    std::unique_ptr<Share> share;
-    std::unique_ptr<AudioSource> microphone;
-    std::unique_ptr<VideoEncoder> encoder;
-    std::unique_ptr<SportsTavlo> app;
     Point fingers[30];
 };
 

@@ -179,7 +179,7 @@ void DbTransfer::import_success(const std::string& relative) {
     // The copy is written beside the database and checked there, so a file that
     // fails leaves the database as it was.
     after_close([this, source, staged, road] {
-        copyFile(source, staged, [this, staged, road](bool ok, const std::string&) {
+        copyOutsideFile(source, staged, [this, staged, road](bool ok, const std::string&) {
             if (road != road_) return;
             if (!ok) return deny_import_copy();
             checkDatabaseFile(staged, "contacte", {"nume", "telefon"}, [this, staged, road](const std::string& error) {

@@ -1,8 +1,5 @@
 #include "exchange/opening.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "app/sports_tavlo.h"
 #include "platform/content/content.h"
 #include "platform/files/files.h"
@@ -14,13 +11,9 @@ namespace {
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 // The sport part of a shared file: a whole number, 0 when it is no number.
+// A final line break from an editor is no part of it.
 int sport_of(const std::vector<std::string>& parts) {
-    if (parts.size() < 4 || parts[3].empty()) return 0;
-    const char* begin = parts[3].c_str();
-    char* end = nullptr;
-    const double value = std::strtod(begin, &end);
-    if (end != begin + parts[3].size() || !std::isfinite(value) || std::fabs(value) > 1e9) return 0;
-    return static_cast<int>(std::trunc(value));
+    return parts.size() < 4 ? 0 : read_integer(parts[3]).value_or(0);
 }
 
 }  // namespace
@@ -76,16 +69,15 @@ void Opening::examine(const std::string& argument) {
         return;
     }
     app.current_animation_name = name_from(argument);
-    // The desktop hands files over as "file:" URLs too; those are read at once.
-    if (argument.rfind("file:", 0) == 0) {
-        handle_external_list(read_content(argument));
-        return;
-    }
+    // The desktop hands files over as "file:" URLs too; those are read as the paths they name.
+    const std::string path = argument.rfind("file:", 0) == 0 ? localFilePath(argument) : argument;
     const std::uint64_t read = ++fs_ani;
     std::weak_ptr<bool> alive = alive_;
-    readBytes(argument, [this, alive, read](std::optional<Bytes> bytes, const std::string&) {
-        if (alive.expired() || !bytes) return;  // a failed read shows nothing
-        onFileComplete(read, std::string(bytes->begin(), bytes->end()));
+    readOutsideFile(path, [this, alive, read](std::optional<Bytes> bytes, OutsideFile outcome) {
+        if (alive.expired()) return;
+        // A folder, FIFO, device or oversized file is no shared file; a failed read shows nothing.
+        if (outcome == OutsideFile::Refused) onFileComplete(read, std::string());
+        else if (bytes) onFileComplete(read, std::string(bytes->begin(), bytes->end()));
     });
 }
 

@@ -24,7 +24,9 @@ class TextField;
 // Negative zero is written "0"; infinities and NaN, which no position holds, "0".
 std::string number_text(double value);
 
-// A stored decimal text read back; nothing for a text that is no finite number.
+// A stored decimal text read back, the same in every locale (std::from_chars):
+// blanks and line breaks around it are ignored; nothing for a text that is no
+// finite number. Every reader of stored or exchanged numbers uses it.
 std::optional<double> read_number(std::string_view text);
 
 // The integer part of a stored number, 0 for a text that is no number; nothing

@@ -7,6 +7,12 @@
 
 namespace tavlo {
 
+namespace {
+// A device pixel as an int. A piece a file put a light-year away lands far
+// off-screen instead of past the range of int; sums of two stay in range.
+int devicePixel(double v) { return int(std::clamp(v, -1e9, 1e9)); }
+}  // namespace
+
 TintState TintState::under(const Tint& inner) const {
     double a1 = std::clamp(inner.amount, 0.0, 1.0);
     if (a1 <= 0) return *this;
@@ -142,8 +148,8 @@ RasterPlan Canvas::plan(const QRectF& bounds, const DeviceMap& map, QPointF shif
     }
     QPointF o = state_.world.map(shift) * dpr_;
     constexpr int kGrid = 128;
-    auto down = [](double v) { return int(std::floor(v / kGrid)) * kGrid; };
-    auto up = [](double v) { return int(std::ceil(v / kGrid)) * kGrid; };
+    auto down = [](double v) { return int(std::floor(devicePixel(v) / double(kGrid))) * kGrid; };
+    auto up = [](double v) { return int(std::ceil(devicePixel(v) / double(kGrid))) * kGrid; };
     QRect view(QPoint(down(-o.x() - kGrid), down(-o.y() - kGrid)), QPoint(up(vw - o.x() + kGrid) - 1, up(vh - o.y() + kGrid) - 1));
     QRect dev = map.linear.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
     p.window = view & dev;
@@ -159,8 +165,8 @@ Raster makeRaster(const QRectF& bounds, const DeviceMap& map, const RasterPlan& 
                   const std::function<void(QPainter&)>& paint, const TintState* tint) {
     if (!map.valid || bounds.isEmpty()) return {};
     QRectF dev = map.linear.mapRect(bounds);
-    int x0 = int(std::floor(dev.left())) - 1, y0 = int(std::floor(dev.top())) - 1;
-    int x1 = int(std::ceil(dev.right())) + 1, y1 = int(std::ceil(dev.bottom())) + 1;
+    int x0 = devicePixel(std::floor(dev.left())) - 1, y0 = devicePixel(std::floor(dev.top())) - 1;
+    int x1 = devicePixel(std::ceil(dev.right())) + 1, y1 = devicePixel(std::ceil(dev.bottom())) + 1;
     if (!plan.window.isEmpty()) {
         x0 = std::max(x0, plan.window.left());
         y0 = std::max(y0, plan.window.top());
@@ -239,7 +245,7 @@ void Canvas::drawRaster(const Raster& r, QPointF shift) {
         // Without smoothing the raster engine takes its plain blending path;
         // with it, even an untransformed copy goes the slow general way.
         QPointF at = w.map(shift) * dpr_;
-        QPoint base = QPoint(int(std::round(at.x())), int(std::round(at.y()))) + r.at;
+        QPoint base = QPoint(devicePixel(std::round(at.x())), devicePixel(std::round(at.y()))) + r.at;
         painter_.setWorldTransform(QTransform::fromScale(1 / dpr_, 1 / dpr_));
         painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
         // Each copy has a cost of its own: only a sparse picture goes in parts.

@@ -244,8 +244,10 @@ DisplayPtr Container::removeChildAt(int index) {
         sendToSubtree(c.get(), EventType::RemovedFromStage, s);
         s->leaving(c.get());
     }
-    auto it = std::find(children_.begin(), children_.end(), c);
-    if (it == children_.end()) return c;  // a listener removed it already
+    // A listener may have moved it or removed it already.
+    auto it = index < numChildren() && children_[index] == c ? children_.begin() + index
+                                                             : std::find(children_.begin(), children_.end(), c);
+    if (it == children_.end()) return c;
     children_.erase(it);
     c->parent_ = nullptr;
     touchDisplayGeneration();
@@ -272,7 +274,9 @@ void Container::setChildIndex(DisplayObject* child, int index) {
 }
 
 int Container::getChildIndex(const DisplayObject* child) const {
-    for (size_t i = 0; i < children_.size(); ++i)
+    // From the top down: the newest children are the ones most often looked for
+    // and taken off again, so clearing thousands of pylons stays linear.
+    for (size_t i = children_.size(); i-- > 0;)
         if (children_[i].get() == child) return static_cast<int>(i);
     return -1;
 }

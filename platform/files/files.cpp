@@ -7,7 +7,13 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -194,17 +200,13 @@ bool writeBytesNow(const std::string& path, const Bytes& bytes, std::string* err
         error);
 }
 
-bool copyFileNow(const std::string& from, const std::string& to, std::string* error) {
-    QFile source(qs(from));
-    if (QFileInfo(source).isDir()) {
-        setError(error, "Is a folder: " + from);
-        return false;
-    }
-    if (!source.open(QIODevice::ReadOnly)) {
-        setError(error, ss(source.errorString()));
-        return false;
-    }
+namespace {
+
+// Copies an open file to `to` through a temporary name; more than `limit`
+// bytes (when limit >= 0) make the copy fail.
+bool copyOpenFile(QFile& source, const std::string& to, std::int64_t limit, std::string* error) {
     std::string readError;
+    std::int64_t total = 0;
     bool ok = writeAtomically(
         to,
         [&](QSaveFile& file) {
@@ -217,6 +219,11 @@ bool copyFileNow(const std::string& from, const std::string& to, std::string* er
                     return false;
                 }
                 if (n == 0) return true;
+                total += n;
+                if (limit >= 0 && total > limit) {
+                    readError = "Larger than the size allowed";
+                    return false;
+                }
                 const char* p = buffer.get();
                 while (n > 0) {
                     qint64 w = file.write(p, n);
@@ -229,6 +236,103 @@ bool copyFileNow(const std::string& from, const std::string& to, std::string* er
         error);
     if (!ok && !readError.empty()) setError(error, readError);
     return ok;
+}
+
+// Opens a file from outside for reading. O_NONBLOCK keeps a FIFO without a
+// writer from holding the worker in open(); only a regular file within the
+// limit is kept. -1 otherwise, with *outcome saying why.
+int openOutside(const std::string& path, OutsideFile* outcome, std::int64_t* size, std::string* error) {
+    *outcome = OutsideFile::Missing;
+    if (path.empty()) {
+        setError(error, "No file name");
+        return -1;
+    }
+    struct stat info {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int cause = errno;
+        // A socket cannot be opened at all, yet it is there.
+        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) *outcome = OutsideFile::Refused;
+        setError(error, std::strerror(cause));
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0) {
+        setError(error, std::strerror(errno));
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode) || info.st_size > outsideFileLimit) {
+        setError(error, S_ISREG(info.st_mode) ? "Larger than the size allowed: " + path : "Not a regular file: " + path);
+        ::close(fd);
+        *outcome = OutsideFile::Refused;
+        return -1;
+    }
+    *size = info.st_size;
+    *outcome = OutsideFile::Read;
+    return fd;
+}
+
+}  // namespace
+
+bool copyFileNow(const std::string& from, const std::string& to, std::string* error) {
+    QFile source(qs(from));
+    if (QFileInfo(source).isDir()) {
+        setError(error, "Is a folder: " + from);
+        return false;
+    }
+    if (!source.open(QIODevice::ReadOnly)) {
+        setError(error, ss(source.errorString()));
+        return false;
+    }
+    return copyOpenFile(source, to, -1, error);
+}
+
+std::optional<Bytes> readOutsideFileNow(const std::string& path, OutsideFile* outcome, std::string* error) {
+    OutsideFile kept;
+    OutsideFile& result = outcome ? *outcome : kept;
+    std::int64_t size = 0;
+    const int fd = openOutside(path, &result, &size, error);
+    if (fd < 0) return std::nullopt;
+    // One byte more than the size, so that a file grown since is seen.
+    Bytes bytes(static_cast<std::size_t>(size) + 1);
+    std::size_t used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (static_cast<std::int64_t>(used) > outsideFileLimit) {
+                setError(error, "Larger than the size allowed: " + path);
+                result = OutsideFile::Refused;
+                break;
+            }
+            bytes.resize(std::min<std::size_t>(bytes.size() * 2, outsideFileLimit + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            setError(error, std::strerror(errno));
+            result = OutsideFile::Missing;
+            break;
+        }
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (result != OutsideFile::Read) return std::nullopt;
+    bytes.resize(used);
+    return bytes;
+}
+
+bool copyOutsideFileNow(const std::string& from, const std::string& to, std::string* error) {
+    OutsideFile outcome;
+    std::int64_t size = 0;
+    const int fd = openOutside(from, &outcome, &size, error);
+    if (fd < 0) return false;
+    QFile source;
+    if (!source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        setError(error, ss(source.errorString()));
+        return false;
+    }
+    return copyOpenFile(source, to, outsideFileLimit, error);
 }
 
 bool replaceFileNow(const std::string& staged, const std::string& to, const std::string& kept, std::string* error) {
@@ -312,6 +416,18 @@ void writeText(const std::string& path, std::string text, FileDone done) {
 
 void copyFile(const std::string& from, const std::string& to, FileDone done) {
     runFileJob([from, to](std::string* error) { return copyFileNow(from, to, error); }, std::move(done));
+}
+
+void readOutsideFile(const std::string& path, ReadOutsideDone done) {
+    auto result = std::make_shared<std::pair<std::optional<Bytes>, OutsideFile>>(std::nullopt, OutsideFile::Missing);
+    fileWorker().run([path, result] { result->first = readOutsideFileNow(path, &result->second); },
+                     [result, done = std::move(done)] {
+                         if (done) done(std::move(result->first), result->second);
+                     });
+}
+
+void copyOutsideFile(const std::string& from, const std::string& to, FileDone done) {
+    runFileJob([from, to](std::string* error) { return copyOutsideFileNow(from, to, error); }, std::move(done));
 }
 
 void replaceFile(const std::string& staged, const std::string& to, const std::string& kept, FileDone done) {

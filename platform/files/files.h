@@ -55,6 +55,22 @@ std::optional<Bytes> readBytesNow(const std::string& path, std::string* error = 
 bool writeBytesNow(const std::string& path, const Bytes& bytes, std::string* error = nullptr);
 bool copyFileNow(const std::string& from, const std::string& to, std::string* error = nullptr);
 
+// Files handed over from outside (an opened play, a database to import, a
+// background picture) are read only when they are regular files of at most
+// this size: a FIFO or a device would block the reader, /dev/zero never ends.
+constexpr std::int64_t outsideFileLimit = std::int64_t{64} << 20;
+
+enum class OutsideFile {
+    Read,     // read whole
+    Missing,  // nothing there, or it could not be opened or read
+    Refused,  // a folder, FIFO, device or socket, or a file over the limit
+};
+// Reads a file from outside, never blocking on a FIFO or a device. *outcome
+// says why nothing was read.
+std::optional<Bytes> readOutsideFileNow(const std::string& path, OutsideFile* outcome = nullptr,
+                                        std::string* error = nullptr);
+// Copies a file from outside byte for byte, under the same checks.
+bool copyOutsideFileNow(const std::string& from, const std::string& to, std::string* error = nullptr);
 // Moves the finished file `staged` over `to` with one rename, keeping what `to`
 // held at `kept` (a second name for it, or a copy), so that `to` names a whole
 // file at every moment and the old one can be put back. On failure `to` is as it
@@ -79,5 +95,9 @@ void writeText(const std::string& path, std::string text, FileDone done);
 // Copies a file byte for byte, replacing any file at `to`.
 void copyFile(const std::string& from, const std::string& to, FileDone done);
 void replaceFile(const std::string& staged, const std::string& to, const std::string& kept, FileDone done);
+
+using ReadOutsideDone = std::function<void(std::optional<Bytes> bytes, OutsideFile outcome)>;
+void readOutsideFile(const std::string& path, ReadOutsideDone done);
+void copyOutsideFile(const std::string& from, const std::string& to, FileDone done);
 
 }  // namespace tavlo

@@ -2,13 +2,13 @@
 // Base64, and decoding on a background worker.
 #include <QBuffer>
 #include <QByteArray>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <cstring>
 #include <memory>
 #include <zlib.h>
 
+#include "platform/files/files.h"
 #include "platform/files/shared_worker_impl.h"
 #include "platform/image/image_impl.h"
 
@@ -114,11 +114,9 @@ std::optional<Image> decodeImage(const Bytes& bytes) {
 }
 
 std::optional<Image> decodeImageFile(const std::string& path) {
-    QString qpath = QString::fromStdString(path);
-    QFileInfo info(qpath);
-    if (path.empty() || !info.isFile() || info.size() == 0) return std::nullopt;
-    QImageReader reader(qpath);
-    return readWith(reader);
+    // Pictures are put into the folders by hand: only a regular file of bounded size is read.
+    const std::optional<Bytes> bytes = readOutsideFileNow(path);
+    return bytes ? decodeImage(*bytes) : std::nullopt;
 }
 
 Bytes encodePng(const Image& image) {

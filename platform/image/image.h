@@ -36,6 +36,7 @@ private:
 
 // Codecs. Decoding never throws: a file or byte run that is no picture gives nothing.
 std::optional<Image> decodeImage(const Bytes& bytes);
+// Only a regular file of at most outsideFileLimit bytes (platform/files) is read.
 std::optional<Image> decodeImageFile(const std::string& path);
 Bytes encodePng(const Image& image);
 // quality 0..100

@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/files/shared_worker_impl.h"
 #include "platform/loop/loop.h"
@@ -14,9 +14,10 @@ std::string sqlText(const SqlValue& value) {
     if (auto* s = std::get_if<std::string>(&value)) return *s;
     if (auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
     if (auto* d = std::get_if<double>(&value)) {
+        // Shortest text that reads back the same, with a "." in every locale.
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.17g", *d);
-        return buffer;
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, *d);
+        return error == std::errc() ? std::string(buffer, end) : std::string();
     }
     return {};
 }
@@ -24,14 +25,22 @@ std::string sqlText(const SqlValue& value) {
 std::int64_t sqlInt(const SqlValue& value) {
     if (auto* i = std::get_if<std::int64_t>(&value)) return *i;
     if (auto* d = std::get_if<double>(&value)) return std::isfinite(*d) ? static_cast<std::int64_t>(*d) : 0;
-    if (auto* s = std::get_if<std::string>(&value)) return std::strtoll(s->c_str(), nullptr, 10);
+    if (auto* s = std::get_if<std::string>(&value)) {
+        std::int64_t n = 0;
+        std::from_chars(s->data(), s->data() + s->size(), n);
+        return n;
+    }
     return 0;
 }
 
 double sqlReal(const SqlValue& value) {
     if (auto* d = std::get_if<double>(&value)) return *d;
     if (auto* i = std::get_if<std::int64_t>(&value)) return static_cast<double>(*i);
-    if (auto* s = std::get_if<std::string>(&value)) return std::strtod(s->c_str(), nullptr);
+    if (auto* s = std::get_if<std::string>(&value)) {
+        double d = 0;
+        std::from_chars(s->data(), s->data() + s->size(), d);
+        return d;
+    }
     return 0;
 }
 

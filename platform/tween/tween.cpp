@@ -55,7 +55,8 @@ void setChannel(DisplayObject& o, unsigned ch, double v) {
     }
 }
 
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
+// std::lerp: a + (b - a) * t overflows between far ends of opposite sign.
+double lerp(double a, double b, double t) { return std::lerp(a, b, t); }
 
 }  // namespace
 

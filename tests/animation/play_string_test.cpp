@@ -1,6 +1,8 @@
 // The play string: what a save writes from the board, and what loading one does to it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "animation/play_string.h"
 #include "tests/support/app_harness.h"
 
@@ -228,6 +230,61 @@ TEST_F(PlayStringTest, LayoutIsLeftAloneWhileTheOptionIsOff) {
     h.advance(1.5);
     EXPECT_EQ(app.myPlay->x(), x);
     EXPECT_TRUE(app.isrotate);
+}
+
+// Values a file may hold that no board can show: each leaves its part of the
+// board as it was, and no NaN or infinity reaches the display tree.
+TEST_F(PlayStringTest, ValuesOutsideTheBoardsBoundsLeaveTheBoardAsItWas) {
+    app.istransform = true;
+    app.isrotate = false;
+    const struct {
+        const char* scale;    // header field 0
+        const char* players;  // flag 4
+        const char* layout;   // flags 11 to 14
+        int scale_num, num_players;
+        double x, board_scale, rotation;
+    } cases[] = {
+        {"13", "15", "25,-30,1.5,45", 13, 15, 25, 1.5, 45},
+        {"4", "0", "25,-30,0.85,-45", 4, 0, 25, 0.85, -45},
+        {"3", "16", "25,-30,0,45", 10, 11, 25, 1, 45},
+        {"14", "-1", "25,-30,-2,45", 10, 11, 25, 1, 45},
+        {"0", "1e9", "25,-30,nan,inf", 10, 11, 25, 1, 0},
+        {"nan", "nan", "nan,inf,1e999,-inf", 10, 11, 0.1, 1, 0},
+        {"1e999", "", "0x10,1e400,-1e400,NAN", 10, 11, 0.1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scale) + " " + c.players + " " + c.layout);
+        app.pieces.scale_players(10);
+        app.pieces.change_num_players_from_file(11);
+        app.myPlay->setPosition(0.1, 0);
+        app.myPlay->setScale(1);
+        app.myPlay->setRotation(0);
+        h.advance(1);
+        app.play_string.load(std::string(c.scale) + ",A*1,2/3,4*false,false,false,false," + c.players +
+                             ",0,0,0,0,0,0," + c.layout + ",Portrait,0,0,0~~1");
+        h.advance(2);
+        EXPECT_EQ(app.scale_num, c.scale_num);
+        EXPECT_EQ(app.num_players, c.num_players);
+        EXPECT_DOUBLE_EQ(app.myPlay->x(), c.x);
+        EXPECT_DOUBLE_EQ(app.myPlay->scaleX(), c.board_scale);
+        EXPECT_DOUBLE_EQ(app.myPlay->scaleY(), c.board_scale);
+        EXPECT_DOUBLE_EQ(app.myPlay->rotation(), c.rotation);
+        for (const DisplayObject* p : {static_cast<DisplayObject*>(app.myPlay), &piece("b1")})
+            for (double v : {p->x(), p->y(), p->scaleX(), p->scaleY(), p->rotation()}) EXPECT_TRUE(std::isfinite(v));
+    }
+}
+
+TEST_F(PlayStringTest, TensOfThousandsOfPylonsAreAllPlaced) {
+    std::string pylons;
+    for (int i = 0; i < 20000; ++i) pylons += (i ? "," : "") + std::to_string(i % 900 - 450) + "," + std::to_string(i % 1400 - 700);
+    app.play_string.set_objects("false,false,false,false,6,0,0,0,0,0,0,0~" + pylons + ",7~1");
+    ASSERT_EQ(app.pylonArray.size(), 20000u);
+    EXPECT_EQ(app.myPlayers->numChildren(), Pieces::first_pylon_slot + 20000);
+    EXPECT_DOUBLE_EQ(app.pylonArray.back()->x(), 19999 % 900 - 450);
+    EXPECT_DOUBLE_EQ(app.pylonArray.back()->y(), 19999 % 1400 - 700);
+    app.play_string.set_objects("false,false,false,false,6,0,0,0,0,0,0,0~1,2~1");
+    EXPECT_EQ(app.pylonArray.size(), 1u);
+    EXPECT_EQ(app.myPlayers->numChildren(), Pieces::first_pylon_slot + 1);
 }
 
 class SportFivePlayString : public PlayStringTest {

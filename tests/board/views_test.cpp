@@ -1,5 +1,7 @@
 // Views of the board and the playing area's backgrounds.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -312,8 +314,14 @@ TEST_F(ViewsTest, EntriesThatAreNoPictureLeaveEverythingAsItWas) {
     ASSERT_TRUE(createFolder(joinPath(backgrounds(), "folder")));
     ASSERT_TRUE(writeBytesNow(joinPath(backgrounds(), "empty.png"), Bytes{}));
     ASSERT_TRUE(writeBytesNow(joinPath(backgrounds(), "text.jpg"), Bytes{'n', 'o', 'p', 'e'}));
+    // Files that would hold the picture worker: a FIFO, a device, a sparse 100 MB file.
+    ASSERT_EQ(mkfifo(joinPath(backgrounds(), "pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", joinPath(backgrounds(), "zero.png").c_str()), 0);
+    writePicture("huge.png", 4, 4);
+    std::filesystem::resize_file(joinPath(backgrounds(), "huge.png"), 100'000'000);
     app.views.area_menu();
-    for (int row : {3, 4, 5}) {
+    ASSERT_EQ(app.getfiles.size(), 6u);
+    for (int row : {3, 4, 5, 6, 7, 8}) {
         app.views.slide_play_area(row);
         settle();
         EXPECT_EQ(h->dialogs.lastToast(), "Can not load image, possibly in cloud or bad file type, try another.");

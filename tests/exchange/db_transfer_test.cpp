@@ -1,6 +1,10 @@
 // Database export and import through the sport folder, on the real SQLite
 // files: the copies, the dialogs of both roads and the reopening at every end.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <functional>
 
@@ -329,6 +333,49 @@ TEST_F(DbTransferTest, HandedOverPathsAreFoundUnderTheDocumentsDirectoryOnly) {
         EXPECT_FALSE(app.db_transfer.is_closed());
         EXPECT_TRUE(usable(app.conn3));
         EXPECT_EQ(app.animation_name_array, (std::vector<std::string>{"Sweep"}));
+    }
+}
+
+// Files no database copy can come from: each leaves the stored plays as they
+// were and usable, and the worker free for the next import.
+TEST_F(DbTransferTest, FifosDevicesFoldersAndOversizedFilesAreNotImported) {
+    add_play("Sweep");
+    createFolder(folder());
+    ASSERT_EQ(mkfifo(in_folder("pipe.db").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", in_folder("zero.db").c_str()), 0);
+    ASSERT_TRUE(writeBytesNow(in_folder("big.db"), {'S', 'Q', 'L'}));
+    std::filesystem::resize_file(in_folder("big.db"), 100'000'000);
+    ASSERT_TRUE(createFolder(in_folder("folder.db")));
+    const Bytes before = bytes(plays_file());
+    const struct {
+        const char* name;
+        const char* toast;  // else the "Import failed" alert
+    } cases[] = {
+        {"pipe.db", "Error occured during import, please try again"},
+        {"zero.db", "Error occured during import, please try again"},
+        {"big.db", "Error occured during import, please try again"},
+        {"folder.db", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.dialogs.clear();
+        app.db_transfer.offer_import(in_folder(c.name));
+        h.dialogs.answer(101, "0");
+        h.drain();
+        h.dialogs.answer(106, "1");
+        h.drain();
+        if (c.toast) {
+            EXPECT_EQ(h.dialogs.lastToast(), c.toast);
+            EXPECT_FALSE(h.dialogs.isOpen(1000));
+        } else {
+            const auto* failed = h.dialogs.latestWithId(1000);
+            ASSERT_NE(failed, nullptr);
+            EXPECT_EQ(failed->title, "Import failed");
+        }
+        EXPECT_FALSE(app.db_transfer.is_closed());
+        EXPECT_EQ(bytes(plays_file()), before);
+        EXPECT_EQ(app.animation_name_array, (std::vector<std::string>{"Sweep"}));
+        EXPECT_TRUE(usable(app.conn3));
     }
 }
 

@@ -3,11 +3,15 @@
 // read, invocations before start-up, and the platform's reader.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <optional>
 
 #include "platform/content/content.h"
 #include "platform/files/files.h"
 #include "tests/support/app_harness.h"
+#include "tests/support/comma_locale.h"
 
 using namespace tavlo;
 
@@ -137,6 +141,116 @@ TEST_F(OpeningTest, TextsThatAreRefusedLeaveThePiecesButClearTheLabels) {
     }
     // A sport part with a fraction is cut to a whole number.
     app.opening.handle_external_list(without_sport + "*14.9");
+    EXPECT_EQ(h.dialogs.lastToast(), "Loaded");
+}
+
+TEST_F(OpeningTest, BlanksAndLineBreaksAroundTheSportNumberAreNoPartOfIt) {
+    SportsTavlo& app = start();
+    const std::string good = two_keyframe_file();
+    const std::string without_sport = good.substr(0, good.rfind('*'));
+    for (const char* ending : {"14\n", "14\r\n", " 14 ", "\n14\n\n", "14\t"}) {
+        SCOPED_TRACE(ending);
+        h.dialogs.clear();
+        app.opening.handle_external_list(without_sport + "*" + ending);
+        EXPECT_EQ(h.dialogs.lastToast(), "Loaded");
+    }
+    // From a file as an editor saves it.
+    h.dialogs.clear();
+    app.opening.onInvoke(write("edited.txt", good + "\n"));
+    settle();
+    EXPECT_EQ(h.dialogs.lastToast(), "Loaded");
+}
+
+// What a board shows after a file is opened: layout, positions, scale and pylons.
+struct BoardSeen {
+    double x, y, scale, rotation, b1x, b1y;
+    int scale_num;
+    std::vector<std::pair<double, double>> pylons;
+    bool operator==(const BoardSeen&) const = default;
+};
+
+TEST_F(OpeningTest, APlayWithALayoutShowsTheSameBoardUnderACommaDecimalLocale) {
+    SportsTavlo& app = start();
+    app.istransform = true;
+    app.isrotate = false;
+    // Fractions where a comma locale reads differently, as the display tree writes them.
+    b1().setPosition(-425.70000000000005, 104.85000000000001);
+    app.pieces.scale_players(7);
+    app.pieces.pylons_change(2);
+    app.pylonArray[0]->setPosition(12, -3);
+    app.pylonArray[1]->setPosition(-40, 55);
+    app.keyframes.addframe();
+    app.myPlay->setPosition(25.5, -30.25);
+    app.myPlay->setScale(0.85);
+    app.myPlay->setRotation(12.5);
+    const std::string text = app.sharing.share_current_animation() + "*14\n";
+    const std::string path = write("layout.txt", text);
+
+    auto open = [&] {
+        b1().setPosition(0, 0);
+        app.pieces.scale_players(10);
+        app.myPlay->setPosition(0, 0);
+        app.myPlay->setScale(1);
+        app.myPlay->setRotation(0);
+        h.dialogs.clear();
+        app.opening.onInvoke(path);
+        settle();
+        EXPECT_EQ(h.dialogs.lastToast(), "Loaded");
+        BoardSeen seen{app.myPlay->x(),  app.myPlay->y(), app.myPlay->scaleX(), app.myPlay->rotation(),
+                       b1().x(),         b1().y(),        app.scale_num,        {}};
+        for (DisplayObject* p : app.pylonArray) seen.pylons.emplace_back(p->x(), p->y());
+        return seen;
+    };
+    const BoardSeen in_c = open();
+    EXPECT_DOUBLE_EQ(in_c.scale, 0.85);
+    EXPECT_DOUBLE_EQ(in_c.x, 25.5);
+    EXPECT_DOUBLE_EQ(in_c.b1x, -425.70000000000005);
+    EXPECT_EQ(in_c.scale_num, 7);
+    EXPECT_EQ(in_c.pylons, (std::vector<std::pair<double, double>>{{12, -3}, {-40, 55}}));
+    const std::string written_in_c = app.sharing.share_current_animation();
+
+    CommaLocale german;
+    if (!german.active()) GTEST_SKIP() << "no comma-decimal locale: " << german.reason();
+    EXPECT_EQ(std::strtod("0.85", nullptr), 0) << "the locale reads numbers with a comma";
+    EXPECT_EQ(open(), in_c);
+    // And the play written there is the one written under C.
+    EXPECT_EQ(app.sharing.share_current_animation(), written_in_c);
+}
+
+TEST_F(OpeningTest, FoldersFifosDevicesAndOversizedFilesAreRefusedWithoutBlocking) {
+    SportsTavlo& app = start();
+    createFolder(folder());
+    const std::string fifo = joinPath(folder(), "pipe.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = joinPath(folder(), "big.txt");
+    write("big.txt", two_keyframe_file());
+    std::filesystem::resize_file(big, 100'000'000);  // sparse: no disk used
+    const std::string sub = joinPath(folder(), "sub.txt");
+    createFolder(sub);
+    const struct {
+        std::string argument;
+        const char* name;
+    } cases[] = {
+        {fifo, "pipe"},
+        {"file://" + fifo, "pipe"},
+        {"/dev/zero", "zero"},
+        {big, "big"},
+        {sub, "sub"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        h.dialogs.clear();
+        b1().setPosition(77, 88);
+        app.opening.onInvoke(c.argument);
+        settle();  // returns: the worker is not held by the file
+        EXPECT_EQ(h.dialogs.toasts(), (std::vector<std::string>{"File not compatible, try updating app"}));
+        EXPECT_EQ(app.current_animation_name, c.name);
+        EXPECT_DOUBLE_EQ(b1().x(), 77);
+    }
+    // The worker still reads what comes next.
+    h.dialogs.clear();
+    app.opening.onInvoke(write("next.txt", two_keyframe_file()));
+    settle();
     EXPECT_EQ(h.dialogs.lastToast(), "Loaded");
 }
 

@@ -160,6 +160,28 @@ protected:
     std::unique_ptr<AppHarness> h;
 };
 
+// Found by fuzzing: a formation at one end of the double range, then one at the
+// other, made every frame of the move infinite, and painting such a board
+// converted the far pixel to an int out of range.
+TEST_F(PositionsOnBoard, PiecesSentToTheEndsOfTheRangeMoveThroughNumbersAndPaint) {
+    SportsTavlo& a = start(14);
+    std::vector<std::string> f = split(capture());
+    for (const char* far : {"1e308", "-1e308", "1.7976931348623157e308"}) {
+        SCOPED_TRACE(far);
+        f[0] = far;
+        std::string formation;
+        for (std::size_t i = 0; i < f.size(); ++i) formation += (i ? "," : "") + f[i];
+        a.positions.player_formation_transition(formation);
+        for (int frame = 0; frame < 45; ++frame) {
+            h->advance(1.0 / 60);
+            ASSERT_TRUE(std::isfinite(piece("b1").x())) << "frame " << frame;
+        }
+        EXPECT_EQ(piece("b1").x(), std::stod(far));
+        const Image shot = h->snapshot();
+        EXPECT_GT(shot.width(), 0);
+    }
+}
+
 TEST_F(PositionsOnBoard, CaptureWritesTheFormOfTheSport) {
     {
         SportsTavlo& a = start(14);

@@ -2,16 +2,18 @@
 # Starts the program in a real X server, waits for its window, presses Escape
 # (the Back key), expects the exit question instead of an end, answers "Yes"
 # from the keyboard and expects the program to end with exit code 0.
-# Usage: program.sh PROGRAM [SCREENSHOT.png]
+# Usage: program.sh PROGRAM [SCREENSHOT.png] [ARGUMENT...]
+# (an empty SCREENSHOT takes none; the arguments go to the program)
 set -euo pipefail
 program=$1
 shot=${2:-}
+shift $(( $# < 2 ? $# : 2 ))
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 
 source "$(dirname "$0")/x_server.sh"
 
-"$program" >"$work/out.log" 2>&1 &
+"$program" "$@" >"$work/out.log" 2>&1 &
 app=$!
 if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name "Sports Tavlo" | head -n 1); then
   echo "no window appeared"; cat "$work/out.log"; exit 1

@@ -1,7 +1,5 @@
 #include "tests/support/app_harness.h"
 
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace tavlo {

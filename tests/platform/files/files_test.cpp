@@ -4,9 +4,15 @@
 
 #include <memory>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -203,6 +209,80 @@ TEST_F(FilesTest, AReplaceThatCannotHappenLeavesTheTargetAsItWas) {
     EXPECT_FALSE(replaceFileNow(dirs.dataPath("staged"), dirs.dataPath("folder"), dirs.dataPath("folder.kept")));
     EXPECT_TRUE(isFolder(dirs.dataPath("folder/inside")));
     EXPECT_EQ(readBytesNow(dirs.dataPath("staged")), bytesOf("new"));
+}
+
+// Files from outside: real folders, FIFOs, devices, sockets and sparse files of
+// every size around the limit, read and copied through the same gate.
+TEST_F(FilesTest, OnlyRegularFilesWithinTheLimitAreReadOrCopiedFromOutside) {
+    const std::string folder = dirs.documentsPath("a folder.txt");
+    ASSERT_TRUE(createFolder(folder));
+    const std::string fifo = dirs.documentsPath("pipe.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socket_path = dirs.documentsPath("s.sock");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    auto sparse = [&](const std::string& name, std::int64_t size) {
+        const std::string path = dirs.documentsPath(name);
+        EXPECT_TRUE(writeBytesNow(path, bytesOf("10,a*")));
+        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
+        return path;
+    };
+    const std::string small = dirs.documentsPath("play.txt");
+    ASSERT_TRUE(writeBytesNow(small, bytesOf("10,a*1*x~~1*14")));
+    const std::string empty = dirs.documentsPath("empty.txt");
+    ASSERT_TRUE(writeBytesNow(empty, {}));
+    const std::string link = dirs.documentsPath("zero.txt");
+    ASSERT_EQ(::symlink("/dev/zero", link.c_str()), 0);
+
+    const struct {
+        std::string path;
+        OutsideFile outcome;
+        std::int64_t size;  // what a read gives
+    } cases[] = {
+        {small, OutsideFile::Read, 14},
+        {empty, OutsideFile::Read, 0},
+        {sparse("limit.txt", outsideFileLimit), OutsideFile::Read, outsideFileLimit},
+        {sparse("over.txt", outsideFileLimit + 1), OutsideFile::Refused, 0},
+        {sparse("100mb.txt", 100'000'000), OutsideFile::Refused, 0},
+        {folder, OutsideFile::Refused, 0},
+        {fifo, OutsideFile::Refused, 0},
+        {"/dev/zero", OutsideFile::Refused, 0},
+        {link, OutsideFile::Refused, 0},
+        {socket_path, OutsideFile::Refused, 0},
+        {dirs.documentsPath("missing.txt"), OutsideFile::Missing, 0},
+        {"", OutsideFile::Missing, 0},
+    };
+    const std::string target = dirs.dataPath("animations.db");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        OutsideFile outcome = OutsideFile::Read;
+        std::string error;
+        const auto bytes = readOutsideFileNow(c.path, &outcome, &error);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(bytes.has_value(), c.outcome == OutsideFile::Read);
+        if (bytes) EXPECT_EQ(static_cast<std::int64_t>(bytes->size()), c.size);
+        else EXPECT_FALSE(error.empty());
+
+        ASSERT_TRUE(writeBytesNow(target, bytesOf("the stored database")));
+        EXPECT_EQ(copyOutsideFileNow(c.path, target), c.outcome == OutsideFile::Read);
+        if (c.outcome != OutsideFile::Read) EXPECT_EQ(readBytesNow(target), bytesOf("the stored database"));
+        else EXPECT_EQ(fileSize(target), c.size);
+    }
+    EXPECT_EQ(readOutsideFileNow(small), bytesOf("10,a*1*x~~1*14"));
+    ::close(sock);
+
+    // The same on the worker, which stays free for the next job.
+    std::vector<std::string> log;
+    readOutsideFile(fifo, [&](std::optional<Bytes> b, OutsideFile o) {
+        log.push_back(!b && o == OutsideFile::Refused ? "fifo refused" : "fifo read");
+    });
+    copyOutsideFile("/dev/zero", target, [&](bool ok, const std::string&) { log.push_back(ok ? "copied" : "not copied"); });
+    readOutsideFile(small, [&](std::optional<Bytes> b, OutsideFile) { log.push_back(b ? textOf(*b) : "nothing"); });
+    loop.drain();
+    EXPECT_EQ(log, (std::vector<std::string>{"fifo refused", "not copied", "10,a*1*x~~1*14"}));
 }
 
 TEST(PlainFileName, MakesOnePlainName) {

@@ -8,6 +8,7 @@
 
 #include "platform/files/files.h"
 #include "platform/loop/loop.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/temp_dirs.h"
 
 namespace tavlo {
@@ -307,6 +308,15 @@ TEST_F(SqlTest, ReadingHelpersConvertLikeTheEngine) {
     EXPECT_EQ(sqlInt(SqlValue{2.9}), 2);
     EXPECT_EQ(sqlReal(SqlValue{std::int64_t{3}}), 3.0);
     EXPECT_EQ(std::stod(sqlText(SqlValue{0.1})), 0.1);
+}
+
+TEST_F(SqlTest, RealsReadAndWriteWithAPointUnderACommaDecimalLocale) {
+    CommaLocale german;
+    if (!german.active()) GTEST_SKIP() << "no comma-decimal locale: " << german.reason();
+    EXPECT_EQ(sqlText(SqlValue{0.1}), "0.1");
+    EXPECT_EQ(sqlText(SqlValue{-425.70000000000005}), "-425.70000000000005");
+    EXPECT_EQ(sqlReal(SqlValue{std::string("0.85")}), 0.85);
+    EXPECT_EQ(sqlInt(SqlValue{std::string("17")}), 17);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,21 @@ TEST_F(TweenTest, PropertiesEndExactlyOnTheirTargetsAndCompleteOnce) {
     frames(60);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(tweens.count(), 0);
+}
+
+// A file may move a piece between the ends of the double range: the way
+// between them is longer than any double, yet every step on it is a number.
+TEST_F(TweenTest, AMoveAcrossTheWholeRangeStaysFiniteOnEveryFrame) {
+    const double far = std::numeric_limits<double>::max();
+    obj->setPosition(far, -far);
+    tweens.to(*obj, 0.5, {{Prop::X, -far}, {Prop::Y, far}, {Prop::Scale, far}}, Ease::Linear);
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        SCOPED_TRACE(i);
+        for (double v : {obj->x(), obj->y(), obj->scaleX()}) ASSERT_TRUE(std::isfinite(v));
+    }
+    EXPECT_EQ(obj->x(), -far);
+    EXPECT_EQ(obj->y(), far);
 }
 
 TEST_F(TweenTest, DurationsEndOnTheFrameThatReachesThem) {

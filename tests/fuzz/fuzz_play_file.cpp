@@ -1,0 +1,20 @@
+// A shared play file and a stored play string onto the boards of sports 14
+// and 5: the opened-file checks (parts, sport number), then the load steps
+// (keyframes, letters, objects section, pylons, drawings, layout).
+#include "tests/fuzz/fuzz_board.h"
+
+using namespace tavlo;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text = fuzz::text_of(data, size);
+    for (int sport : {14, 5}) {
+        AppHarness& h = fuzz::board(sport);
+        SportsTavlo& app = *h.app;
+        app.istransform = true;  // let a layout in
+        app.opening.handle_external_list(text);
+        fuzz::settle(h);
+        app.play_string.load(text);  // the plays database's road, without checks
+        fuzz::settle(h);
+    }
+    return 0;
+}

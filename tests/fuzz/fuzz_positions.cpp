@@ -1,0 +1,19 @@
+// A positions string onto the boards of sports 14 and 5, as a formation is
+// opened (the 0.6-second move) and as a saved formation is borrowed for a
+// share (at once).
+#include "tests/fuzz/fuzz_board.h"
+
+using namespace tavlo;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text = fuzz::text_of(data, size);
+    for (int sport : {14, 5}) {
+        AppHarness& h = fuzz::board(sport);
+        SportsTavlo& app = *h.app;
+        app.positions.player_formation_transition(text);
+        fuzz::settle(h, 1);
+        app.positions.set_quick_form(text);
+        fuzz::settle(h, 1);
+    }
+    return 0;
+}
