@@ -162,9 +162,7 @@ void PlayString::load(const std::string& text) {
     app.keyframe_tracker = 0;
     app.total_keyframes = static_cast<int>(app.current_animation_array.size());
     show_counters();
-    app.current_keyframe = 0;
-    app.has_played = false;
-    app.ispause = false;
+    app.playback.stop();
     load_animation_letter(header);
     if (sections.size() > 2) {
         set_objects(sections[2]);

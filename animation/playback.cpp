@@ -108,13 +108,18 @@ void Playback::onFinish() {
     show_current(app.current_keyframe);
 }
 
-void Playback::end() {
+void Playback::stop() {
+    app.has_played = false;
+    app.ispause = false;
     app.current_keyframe = 0;
     show_play_button(true);
     set_buttons(Buttons::AtRest);
-    app.keyframe_tracker = app.total_keyframes - 1;
-    app.has_played = false;
     if (layers_hidden_) show_drawing_layers(true);
+}
+
+void Playback::end() {
+    stop();
+    app.keyframe_tracker = app.total_keyframes - 1;
     if (app.isrecord) {
         app.isrecord = false;
         app.stage.removeEventListener(EventType::EnterFrame, &app.video_recording, &VideoRecording::onFrame);

@@ -26,6 +26,10 @@ public:
     void start_animation_current(Event&) { start_animation_current(); }
     // Completion of the reset move and of each step.
     void onFinish();
+    // Puts playback at rest for a new board (a play opened, New): a running or
+    // paused playback is over, and the page shows so. A recording under it is
+    // left to notice that its play stopped.
+    void stop();
 
     // The playback step, over `transition_delay`, reporting to onFinish.
     void animation_transition(const std::string& keyframe);

@@ -228,9 +228,7 @@ void PlaysCommands::myhandler_new_animation() {
         if (auto* counter = dynamic_cast<TextField*>(app.find(path))) counter->setText("0");
     app.total_keyframes = 0;
     app.keyframe_tracker = 0;
-    app.current_keyframe = 0;
-    app.has_played = false;
-    app.ispause = false;
+    app.playback.stop();
     app.pieces.scale_players(10);
     if (const std::string layout = new_layout(app.sport); !layout.empty()) app.playback.animation_fwdbk(layout);
 }

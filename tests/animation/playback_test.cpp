@@ -266,6 +266,77 @@ TEST(PlaybackRest, AKeyframeCommandDuringAPauseLeavesPlaybackAtRest) {
     }
 }
 
+// A new board (a saved play opened, a file handed over, New) ends a running or a
+// paused playback: the page is as after an end, and play starts the new board's play.
+TEST(PlaybackRest, ANewBoardLeavesThePageAsAfterTheEnd) {
+    using Road = void (*)(SportsTavlo&, const std::string&);
+    const struct {
+        const char* name;
+        Road road;
+    } roads[] = {
+        {"saved play", [](SportsTavlo& a, const std::string& play) {
+             a.animation_array = {play};
+             a.animation_name_array = {"Corner"};
+             a.play_string.handle_animated_list(0);
+         }},
+        {"file", [](SportsTavlo& a, const std::string& play) {
+             a.opening.read_content = [file = play + "*" + std::to_string(a.sport)](const std::string&) { return file; };
+             a.opening.onInvoke("file:///docs/Corner.txt");
+         }},
+        {"new", [](SportsTavlo& a, const std::string&) { a.plays.myhandler_new_animation(); }},
+    };
+    for (const auto& road : roads)
+        for (const bool paused : {false, true}) {
+            SCOPED_TRACE(std::string(road.name) + (paused ? ", paused" : ", running"));
+            AppHarness h;
+            SportsTavlo& app = h.start();
+            app.toolbar.change_move();
+            app.isdrawtext = true;
+            DisplayObject& b1 = *app.myPlayers->getChildByName("b1");
+            for (int k = 1; k <= 4; ++k) {
+                b1.setX(100 * k);
+                app.keyframes.addframe();
+            }
+            const std::string play = app.play_string.write_play_form();
+            auto button = [&](const char* name) -> DisplayObject& {
+                return h.at(std::string("tab_sub/tabs/play_sub/") + name);
+            };
+            auto armed = [&](const char* name) { return button(name).hasEventListener(EventType::Click); };
+
+            app.playback.play_animation();
+            h.advance(1.5);
+            if (paused) app.playback.pause_animation();
+            ASSERT_FALSE(app.myTavlo->visible());
+            road.road(app, play);
+
+            for (int settled = 0; settled < 2; ++settled) {
+                SCOPED_TRACE(settled ? "after the moves" : "at once");
+                EXPECT_FALSE(app.has_played);
+                EXPECT_FALSE(app.ispause);
+                EXPECT_EQ(app.current_keyframe, 0);
+                EXPECT_EQ(app.playback.buttons(), Playback::Buttons::AtRest);
+                EXPECT_TRUE(button("play_btn").visible());
+                EXPECT_FALSE(button("pause_btn").visible());
+                for (const char* b : {"add_frame", "remove_frame", "back_frame", "forward_frame", "record_btn", "play_btn"})
+                    EXPECT_TRUE(armed(b)) << b;
+                EXPECT_FALSE(armed("pause_btn"));
+                EXPECT_TRUE(app.toolbar.move_double_tap_on);
+                for (Container* layer : {app.myText, app.myTavlo, app.aniTavlo}) EXPECT_TRUE(layer->visible());
+                h.advance(3);
+            }
+
+            // Play starts the play on the board from its keyframe 1.
+            if (app.current_animation_array.empty()) continue;
+            b1.setX(-50);
+            Rect r = button("play_btn").getBounds(h.stage.get());
+            h.tap(r.x + r.width / 2, r.y + r.height / 2);
+            h.loop.runPending();
+            EXPECT_TRUE(app.has_played);
+            h.advance(0.12);
+            EXPECT_DOUBLE_EQ(b1.x(), 100);
+        }
+}
+
 // "Hide text/draw during animation" hides the layers; what the coach captures in a
 // pause is what they hold all the same.
 TEST_F(PlaybackTest, CapturesDuringAPauseHoldWhatTheHiddenLayersHold) {
