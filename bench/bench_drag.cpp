@@ -3,74 +3,19 @@
 // frame, with and without the paint, so the cost of dragging itself shows.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "app/sports_tavlo.h"
-#include "platform/device/device.h"
-#include "platform/dialogs/dialogs.h"
-#include "platform/loop/loop.h"
-#include "platform/permissions/permissions.h"
+#include "bench/board_fixture.h"
 #include "platform/qt/application.h"
 
 namespace {
 
 using namespace tavlo;
 
-class QuietDialogs : public Dialogs {
-public:
-    void toast(const std::string&) override {}
-    void alert(int, const std::string&, const std::string&, const std::vector<std::string>&) override {}
-    void list(int, const std::string&, const std::string&, const std::vector<std::string>&) override {}
-    void textInput(int, const std::string&, const std::string&, const std::string&,
-                   const std::vector<std::string>&) override {}
-    void progress(int, const std::string&, const std::string&) override {}
-    void hideProgress() override {}
-    void picker(const std::string&, const std::vector<PickerColumn>&, const std::vector<std::string>&,
-                PickerClosed) override {}
-    void multiSelect(const std::string&, const std::vector<std::string>&, const std::vector<bool>&,
-                     const std::vector<std::string>&, DialogTheme, MultiSelectClosed) override {}
-    void textView(const std::string&, const std::string&, const std::vector<std::string>&,
-                  TextViewClosed) override {}
-};
-
-// A 1080 x 1920 phone that can vibrate.
-class PhoneDevice : public Device {
-public:
-    ScreenMetrics screen() override { return {420, 1080, 1920}; }
-    std::string orientation() const override { return "default"; }
-    void setOrientation(const std::string&) override {}
-    bool autoOrients() const override { return true; }
-    void setAutoOrients(bool) override {}
-    AspectRatio aspectRatio() const override { return AspectRatio::Any; }
-    void setAspectRatio(AspectRatio) override {}
-    bool isFullScreen() const override { return false; }
-    void setFullScreen(bool) override {}
-    void setStatusBarColor(const std::string&) override {}
-    bool vibrate(int) override { return true; }
-    bool vibrationSupported() const override { return true; }
-    std::string languageCode() const override { return "en"; }
-    void setAccelerometerListener(AccelerometerListener) override {}
-    bool accelerometerSupported() const override { return false; }
-};
-
-struct Board {
+// The players tool with both full teams spread over the field, below the
+// sub-menu strip, each piece under a finger.
+struct Board : bench::RealBoard {
     Board() {
-        char pattern[] = "/tmp/tavlo-drag-XXXXXX";
-        root = mkdtemp(pattern);
-        setenv("TAVLO_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
-        setenv("TAVLO_DATA_DIR", (root + "/data").c_str(), 1);
-        stage = std::make_shared<Stage>(1080, 1920);
-        loop.addFrameListener([this](double dt) { stage->advanceFrame(dt); });
-        permissions = makeDesktopPermissions(loop);
-        share = makeDesktopShare();
-        app = std::make_unique<SportsTavlo>(Services{loop, *stage, dialogs, device, *permissions, *share}, 14);
-        stage->addChild(app->root);
-        loop.drain();
-        // The players tool with both full teams spread over the field, below the
-        // sub-menu strip.
         app->touch.remove_multitouch_listeners();
         for (Container* layer : {app->myTavlo, app->myText}) {
             layer->setMouseEnabled(false);
@@ -80,18 +25,7 @@ struct Board {
         app->myPlayers->setMouseEnabled(true);
         app->myPlayers->setMouseChildren(true);
         app->stage.addEventListener(EventType::TouchEnd, &app->touch, &Touch::handleTouch_End);
-        stage->setQuality(Quality::Low);
-        for (int i = 0; i < 30; ++i) {
-            DisplayObject* p = app->myPlayers->getChildAt(i);
-            p->setVisible(true);
-            p->setPosition(-400 + (i % 6) * 160, -520 + (i / 6) * 300);
-            fingers[i] = p->localToGlobal({0, 0});
-        }
-    }
-    ~Board() {
-        app.reset();
-        loop.drain();
-        std::filesystem::remove_all(root);
+        for (int i = 0; i < 30; ++i) fingers[i] = app->myPlayers->getChildAt(i)->localToGlobal({0, 0});
     }
     void press() {
         for (int i = 0; i < 30; ++i) stage->touchBegin(i + 1, fingers[i].x, fingers[i].y, i == 0);
@@ -109,14 +43,6 @@ struct Board {
         }
     }
 
-    std::string root;
-    ManualLoop loop;
-    std::shared_ptr<Stage> stage;
-    QuietDialogs dialogs;
-    PhoneDevice device;
-    std::unique_ptr<Permissions> permissions;
-    std::unique_ptr<Share> share;
-    std::unique_ptr<SportsTavlo> app;
     Point fingers[30];
 };
 

@@ -1,5 +1,6 @@
 // A drawing-layer snapshot: the 1440 by 1524 layer rendered into a transparent
-// picture at best quality and encoded as PNG, as a keyframe capture does.
+// picture at best quality and encoded as PNG, as a keyframe capture does; and
+// a whole keyframe capture on the real board.
 #include <benchmark/benchmark.h>
 
 #include "bench/board_fixture.h"
@@ -39,6 +40,26 @@ static void BM_SnapshotRenderAndPng(benchmark::State& state) {
     state.counters["png_kB"] = static_cast<double>(bytes) / 1024;
 }
 BENCHMARK(BM_SnapshotRenderAndPng)->Unit(benchmark::kMillisecond);
+
+// Adding a keyframe on the real board with 40 strokes, 10 labels and a
+// keyframe picture: the positions, the snapshot, its PNG and Base64, all on
+// the UI thread.
+static void BM_KeyframeCapture(benchmark::State& state) {
+    bench::RealBoard board;
+    board.dress();
+    auto& app = *board.app;
+    size_t chars = 0;
+    for (auto _ : state) {
+        app.keyframes.addframe();
+        state.PauseTiming();
+        chars = app.ani_doodle_array.back().size();
+        app.current_animation_array.pop_back();
+        app.ani_doodle_array.pop_back();
+        state.ResumeTiming();
+    }
+    state.counters["base64_kB"] = static_cast<double>(chars) / 1024;
+}
+BENCHMARK(BM_KeyframeCapture)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     tavlo::HeadlessPlatform platform(argc, argv);

@@ -1,12 +1,21 @@
 #pragma once
-// A stage shaped like the finished board, for the render benchmarks: a field of
-// vector lines, 30 player figures with letters, 8 balls and referees, 40
-// freehand strokes and one full-size transparent drawing snapshot.
+// Boards for the benchmarks. board(): a stage shaped like the finished board, a
+// field of vector lines, 30 player figures with letters, 8 balls and referees,
+// 40 freehand strokes and one full-size transparent drawing snapshot.
+// RealBoard: the real main object on sport 14 at 1080 by 1920, with both teams
+// and the pool shown; dress() adds 40 strokes, 10 labels and a keyframe picture.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/sports_tavlo.h"
+#include "platform/device/device.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/display/display.h"
+#include "platform/loop/loop.h"
+#include "platform/permissions/permissions.h"
 
 namespace bench {
 
@@ -117,5 +126,105 @@ inline std::shared_ptr<Stage> board() {
     stage->addChild(play);
     return stage;
 }
+
+class QuietDialogs : public Dialogs {
+public:
+    void toast(const std::string&) override {}
+    void alert(int, const std::string&, const std::string&, const std::vector<std::string>&) override {}
+    void list(int, const std::string&, const std::string&, const std::vector<std::string>&) override {}
+    void textInput(int, const std::string&, const std::string&, const std::string&,
+                   const std::vector<std::string>&) override {}
+    void progress(int, const std::string&, const std::string&) override {}
+    void hideProgress() override {}
+    void picker(const std::string&, const std::vector<PickerColumn>&, const std::vector<std::string>&,
+                PickerClosed) override {}
+    void multiSelect(const std::string&, const std::vector<std::string>&, const std::vector<bool>&,
+                     const std::vector<std::string>&, DialogTheme, MultiSelectClosed) override {}
+    void textView(const std::string&, const std::string&, const std::vector<std::string>&,
+                  TextViewClosed) override {}
+};
+
+// A 1080 x 1920 phone that can vibrate.
+class PhoneDevice : public Device {
+public:
+    ScreenMetrics screen() override { return {420, 1080, 1920}; }
+    std::string orientation() const override { return "default"; }
+    void setOrientation(const std::string&) override {}
+    bool autoOrients() const override { return true; }
+    void setAutoOrients(bool) override {}
+    AspectRatio aspectRatio() const override { return AspectRatio::Any; }
+    void setAspectRatio(AspectRatio) override {}
+    bool isFullScreen() const override { return false; }
+    void setFullScreen(bool) override {}
+    void setStatusBarColor(const std::string&) override {}
+    bool vibrate(int) override { return true; }
+    bool vibrationSupported() const override { return true; }
+    std::string languageCode() const override { return "en"; }
+    void setAccelerometerListener(AccelerometerListener) override {}
+    bool accelerometerSupported() const override { return false; }
+};
+
+struct RealBoard {
+    RealBoard() {
+        char pattern[] = "/tmp/tavlo-bench-XXXXXX";
+        root = mkdtemp(pattern);
+        setenv("TAVLO_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
+        setenv("TAVLO_DATA_DIR", (root + "/data").c_str(), 1);
+        stage = std::make_shared<Stage>(1080, 1920);
+        loop.addFrameListener([this](double dt) { stage->advanceFrame(dt); });
+        permissions = makeDesktopPermissions(loop);
+        share = makeDesktopShare();
+        app = std::make_unique<SportsTavlo>(Services{loop, *stage, dialogs, device, *permissions, *share}, 14);
+        stage->addChild(app->root);
+        loop.drain();
+        stage->setQuality(Quality::Low);
+        for (int i = 0; i < 30; ++i) {
+            DisplayObject* p = app->myPlayers->getChildAt(i);
+            p->setVisible(true);
+            p->setPosition(-400 + (i % 6) * 160, -520 + (i / 6) * 300);
+        }
+    }
+    ~RealBoard() {
+        app.reset();
+        loop.drain();
+        std::filesystem::remove_all(root);
+    }
+    RealBoard(const RealBoard&) = delete;
+    RealBoard& operator=(const RealBoard&) = delete;
+
+    // 40 freehand strokes over the drawing area, 10 labels, and the keyframe
+    // picture a capture of them leaves.
+    void dress() {
+        for (int s = 0; s < 40; ++s) {
+            auto stroke = std::make_shared<Stroke>();
+            auto& g = stroke->graphics();
+            g.lineStyle(3 + s % 4, s % 2 ? 0x000000 : 0xFF0000);
+            const double x0 = 200 + (s % 8) * 130, y0 = 150 + (s / 8) * 260;
+            g.moveTo(x0, y0);
+            for (int k = 1; k <= 60; ++k) g.lineTo(x0 + k * 2.5, y0 + 40 * std::sin(k * 0.2));
+            app->shapeArray.push_back(stroke.get());
+            app->myTavlo->addChild(stroke);
+            app->size += 1;
+        }
+        for (int i = 0; i < 10; ++i) {
+            app->labels.coordX = 300 + (i % 5) * 200;
+            app->labels.coordY = 300 + (i / 5) * 700;
+            app->global_text_input = "Label " + std::to_string(i + 1);
+            app->labels.add_text_position();
+        }
+        if (auto picture = decodeImage(base64Decode(app->keyframes.test_ani_doodle())))
+            app->keyframes.loadComplete_doodle(*picture);
+        loop.advance(1.0 / 60);
+    }
+
+    std::string root;
+    ManualLoop loop;
+    std::shared_ptr<Stage> stage;
+    QuietDialogs dialogs;
+    PhoneDevice device;
+    std::unique_ptr<Permissions> permissions;
+    std::unique_ptr<Share> share;
+    std::unique_ptr<SportsTavlo> app;
+};
 
 }  // namespace bench
