@@ -1,5 +1,8 @@
-// Bitmaps draw only the part of their picture that has pixels, keep a recoloured
-// copy per tint and a copy scaled to the device, so a frame is one plain copy.
+// Bitmaps draw only the parts of their picture that have pixels, keep a
+// recoloured copy per tint and, when smoothed or turned, a copy made for the
+// device, so a frame is mostly plain copies. A plain scale draws the parts
+// straight away: as cheap as copying a scaled picture, and nothing to make
+// when the picture changes.
 #include <cmath>
 
 #include "platform/display/canvas_impl.h"
@@ -15,6 +18,8 @@ struct Bitmap::Cache {
     QImage source;  // the picture converted, when it is not premultiplied
     const QImage* current = nullptr;
     QRect used;     // the smallest rectangle holding every pixel that is not transparent
+    // Tiles of `used` that have pixels: whole tiles, so that scaled neighbours meet without a seam.
+    std::vector<QRect> parts;
 
     std::uint64_t tintKey = 0;
     QImage tinted;
@@ -40,7 +45,15 @@ const QImage* Bitmap::Cache::prepare(const Image& image) {
         // A premultiplied picture is used in place: holding a copy would make
         // every later change to it copy all its pixels.
         source = native ? QImage() : q->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        used = usedRect(native ? *q : source, q->rect());
+        const QImage& pixels = native ? *q : source;
+        used = usedRect(pixels, q->rect());
+        parts.clear();
+        constexpr int kTile = 128;
+        for (int ty = used.top(); ty <= used.bottom(); ty += kTile)
+            for (int tx = used.left(); tx <= used.right(); tx += kTile) {
+                const QRect tile = QRect(tx, ty, kTile, kTile) & used;
+                if (!usedRect(pixels, tile).isEmpty()) parts.push_back(tile);
+            }
         tintKey = 0;
         tinted = QImage();
         scaledKey = 0;
@@ -60,6 +73,45 @@ const QImage* Bitmap::Cache::colouredFor(const TintState& tint) {
     }
     return &tinted;
 }
+
+namespace {
+// The picture for the device map, within the plan's window: only the parts
+// that have pixels are drawn and later copied.
+Raster scaledRaster(const QImage& src, const std::vector<QRect>& parts, const DeviceMap& map, const RasterPlan& plan,
+                    bool smooth) {
+    Raster r;
+    if (!map.valid || parts.empty()) return r;
+    QRect area = map.linear.mapRect(QRectF(parts.front())).toAlignedRect();
+    for (const QRect& part : parts) area |= map.linear.mapRect(QRectF(part)).toAlignedRect();
+    area.adjust(-1, -1, 1, 1);
+    if (!plan.window.isEmpty()) area &= plan.window;
+    r.linear = map.linear;
+    r.valid = true;
+    if (area.isEmpty()) return r;
+    if (qint64(area.width()) * area.height() > 4 * kMaxRasterPixels) return {};  // a view this big: draw directly
+    QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        p.setTransform(map.linear * QTransform::fromTranslate(-area.x(), -area.y()));
+        for (const QRect& part : parts) p.drawImage(QRectF(part), src, QRectF(part));
+    }
+    qint64 covered = 0;
+    for (const QRect& part : parts) {
+        QRect d = map.linear.mapRect(QRectF(part)).toAlignedRect().adjusted(-1, -1, 1, 1).translated(-area.topLeft()) &
+                  img.rect();
+        if (d.isEmpty()) continue;
+        r.parts.push_back(d);
+        covered += qint64(d.width()) * d.height();
+    }
+    // A copy costs about as much as blending 20000 pixels before its first pixel.
+    r.sparse = covered + qint64(r.parts.size()) * 20000 < qint64(img.width()) * img.height();
+    r.image = std::move(img);
+    r.at = area.topLeft();
+    return r;
+}
+}  // namespace
 
 Bitmap::Bitmap(Image image, bool smoothing)
     : image_(std::move(image)), smoothing_(smoothing), cache_(std::make_unique<Cache>()) {}
@@ -94,12 +146,12 @@ void Bitmap::paintContent(Canvas& canvas) const {
         return;
     }
     RasterPlan plan = canvas.plan(QRectF(used), map);
-    std::uint64_t key = mixKey(mixKey(mixKey(std::uint64_t(c.sourceKey), c.tintKey), plan.key), smooth ? 1 : 2);
-    if (c.scaledKey != key && c.gate.ready(key)) {
-        c.scaled = makeRaster(QRectF(used), map, plan, canvas.antialias(), [&](QPainter& rp) {
-            rp.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-            rp.drawImage(QRectF(used), *src, QRectF(used));
-        });
+    const std::uint64_t look = smooth ? 1 : 2;
+    std::uint64_t key = mixKey(mixKey(mixKey(std::uint64_t(c.sourceKey), c.tintKey), plan.key), look);
+    // Gated by the map alone: a new picture shown the same way is made at once,
+    // while a map that changes every frame (a pinch) never waits for one.
+    if (c.scaledKey != key && c.gate.ready(mixKey(plan.key, look))) {
+        c.scaled = scaledRaster(*src, c.parts, map, plan, smooth);
         c.scaledKey = c.scaled.isNull() ? 0 : key;
     }
     if (c.scaledKey == key) {
@@ -109,7 +161,7 @@ void Bitmap::paintContent(Canvas& canvas) const {
     canvas.useWorld();
     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     p.setOpacity(std::clamp(canvas.alpha(), 0.0, 1.0));
-    p.drawImage(QRectF(used), *src, QRectF(used));
+    for (const QRect& part : c.parts) p.drawImage(QRectF(part), *src, QRectF(part));
     p.setOpacity(1);
     p.setRenderHint(QPainter::SmoothPixmapTransform, canvas.antialias());
 }
