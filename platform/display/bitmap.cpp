@@ -12,6 +12,18 @@
 
 namespace tavlo {
 
+namespace {
+// Whether any pixel of the rectangle is not fully transparent; stops at the first.
+bool hasPixels(const QImage& premultiplied, const QRect& r) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (line[x]) return true;
+    }
+    return false;
+}
+}  // namespace
+
 struct Bitmap::Cache {
     qint64 sourceKey = 0;
     bool prepared = false;
@@ -52,7 +64,7 @@ const QImage* Bitmap::Cache::prepare(const Image& image) {
         for (int ty = used.top(); ty <= used.bottom(); ty += kTile)
             for (int tx = used.left(); tx <= used.right(); tx += kTile) {
                 const QRect tile = QRect(tx, ty, kTile, kTile) & used;
-                if (!usedRect(pixels, tile).isEmpty()) parts.push_back(tile);
+                if (hasPixels(pixels, tile)) parts.push_back(tile);
             }
         tintKey = 0;
         tinted = QImage();
