@@ -1,12 +1,9 @@
 // Thirty pieces dragged by thirty fingers on the real sport-14 board: each
 // frame moves every finger, runs the frame and paints the stage. Reported per
 // frame, with and without the paint, so the cost of dragging itself shows.
-#include <benchmark/benchmark.h>
-
 #include <string>
 
 #include "bench/board_fixture.h"
-#include "platform/qt/application.h"
 
 namespace {
 
@@ -49,7 +46,6 @@ struct Board : bench::RealBoard {
 void BM_DragThirtyPieces(benchmark::State& state) {
     const bool paint = state.range(0) != 0;
     Board board;
-    Image target(1080, 1920);
     board.press();
     if (board.app->obj_array.size() != 30) {
         state.SkipWithError(("only " + std::to_string(board.app->obj_array.size()) + " fingers took a piece").c_str());
@@ -58,11 +54,8 @@ void BM_DragThirtyPieces(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         board.move(frame++);
-        board.loop.advance(1.0 / 60);
-        if (paint) {
-            board.stage->paintInto(target);
-            benchmark::DoNotOptimize(target.pixel(540, 960));
-        }
+        if (paint) board.frame();
+        else board.loop.advance(1.0 / 60);
     }
     board.release();
     state.SetLabel(paint ? "moves, frame and paint" : "moves and frame");
@@ -72,20 +65,10 @@ BENCHMARK(BM_DragThirtyPieces)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 // The same frame painted with nobody touching, for comparison.
 void BM_StillBoard(benchmark::State& state) {
     Board board;
-    Image target(1080, 1920);
-    for (auto _ : state) {
-        board.loop.advance(1.0 / 60);
-        board.stage->paintInto(target);
-        benchmark::DoNotOptimize(target.pixel(540, 960));
-    }
+    for (auto _ : state) board.frame();
 }
 BENCHMARK(BM_StillBoard)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    tavlo::HeadlessPlatform platform(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+TAVLO_BENCHMARK_MAIN()

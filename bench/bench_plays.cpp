@@ -4,7 +4,6 @@
 // background decode, each frame with its paint); the counters are the longest
 // playback frame, the frames over 4 ms, and the heap the open play holds over
 // the empty board.
-#include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include <thread>
 
 #include "bench/board_fixture.h"
-#include "platform/qt/application.h"
 
 namespace {
 
@@ -59,17 +57,11 @@ void BM_OpenLargePlay(benchmark::State& state) {
     bench::RealBoard board;
     auto& app = *board.app;
     app.transition_delay = 0.25;
-    Image target(1080, 1920);
-    board.stage->paintInto(target);
+    board.frame();
     const double empty = heapMB();
     double held = 0, playbackMax = 0;
     int slowFrames = 0;
-    auto frame = [&] {
-        return millis([&] {
-            board.loop.advance(1.0 / 60);
-            board.stage->paintInto(target);
-        });
-    };
+    auto frame = [&] { return millis([&] { board.frame(); }); };
     for (auto _ : state) {
         double longest = millis([&] { app.play_string.load(play); });
         while (board.loop.pendingJobs() > 0) {
@@ -91,14 +83,10 @@ void BM_OpenLargePlay(benchmark::State& state) {
     state.counters["playback_max_ms"] = playbackMax;
     state.counters["frames_over_4ms"] = slowFrames;
     state.counters["held_MB"] = held;
+    state.SetLabel("targets: stall 16 ms, playback frames 4 ms, held 100 MB");
 }
 BENCHMARK(BM_OpenLargePlay)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    tavlo::HeadlessPlatform platform(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+TAVLO_BENCHMARK_MAIN()

@@ -1,10 +1,7 @@
 // A drawing-layer snapshot: the 1440 by 1524 layer rendered into a transparent
 // picture at best quality and encoded as PNG, as a keyframe capture does; and
 // a whole keyframe capture on the real board.
-#include <benchmark/benchmark.h>
-
 #include "bench/board_fixture.h"
-#include "platform/qt/application.h"
 
 namespace {
 
@@ -58,12 +55,8 @@ static void BM_KeyframeCapture(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["base64_kB"] = static_cast<double>(chars) / 1024;
+    state.SetLabel("target 8 ms");
 }
 BENCHMARK(BM_KeyframeCapture)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    tavlo::HeadlessPlatform platform(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+TAVLO_BENCHMARK_MAIN()

@@ -3,12 +3,9 @@
 // fingers spread or close a little and turn the board, then the frame runs and
 // the stage is painted. Also the first frame after the fingers stop, which
 // draws the board sharp again.
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 
 #include "bench/board_fixture.h"
-#include "platform/qt/application.h"
 
 namespace {
 
@@ -25,16 +22,14 @@ void gestureStep(Container& board, int frame) {
 void BM_PinchTurnBoard(benchmark::State& state) {
     bench::RealBoard board;
     board.dress();
-    Image target(1080, 1920);
     Container& play = *board.app->myPlay;
-    board.stage->paintInto(target);
+    board.frame();
     int frame = 0;
     for (auto _ : state) {
         gestureStep(play, frame++);
-        board.loop.advance(1.0 / 60);
-        board.stage->paintInto(target);
-        benchmark::DoNotOptimize(target.pixel(540, 960));
+        board.frame();
     }
+    state.SetLabel("target 4 ms");
 }
 BENCHMARK(BM_PinchTurnBoard)->Unit(benchmark::kMillisecond);
 
@@ -42,29 +37,20 @@ BENCHMARK(BM_PinchTurnBoard)->Unit(benchmark::kMillisecond);
 void BM_PinchTurnSettle(benchmark::State& state) {
     bench::RealBoard board;
     board.dress();
-    Image target(1080, 1920);
     Container& play = *board.app->myPlay;
     int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < 4; ++i) {
             gestureStep(play, frame++);
-            board.loop.advance(1.0 / 60);
-            board.stage->paintInto(target);
+            board.frame();
         }
         state.ResumeTiming();
-        board.loop.advance(1.0 / 60);
-        board.stage->paintInto(target);
-        benchmark::DoNotOptimize(target.pixel(540, 960));
+        board.frame();
     }
 }
 BENCHMARK(BM_PinchTurnSettle)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    tavlo::HeadlessPlatform platform(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+TAVLO_BENCHMARK_MAIN()

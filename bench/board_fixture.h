@@ -4,6 +4,8 @@
 // 40 freehand strokes and one full-size transparent drawing snapshot.
 // RealBoard: the real main object on sport 14 at 1080 by 1920, with both teams
 // and the pool shown; dress() adds 40 strokes, 10 labels and a keyframe picture.
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,16 @@
 #include "platform/display/display.h"
 #include "platform/loop/loop.h"
 #include "platform/permissions/permissions.h"
+#include "platform/qt/application.h"
+
+// The main of a benchmark program: the headless platform, then the benchmarks.
+#define TAVLO_BENCHMARK_MAIN()                             \
+    int main(int argc, char** argv) {                      \
+        tavlo::HeadlessPlatform platform(argc, argv);      \
+        benchmark::Initialize(&argc, argv);                \
+        benchmark::RunSpecifiedBenchmarks();               \
+        return 0;                                          \
+    }
 
 namespace bench {
 
@@ -217,6 +229,13 @@ struct RealBoard {
         loop.advance(1.0 / 60);
     }
 
+    // One frame of the loop, then the stage painted into `target`.
+    void frame() {
+        loop.advance(1.0 / 60);
+        stage->paintInto(target);
+        benchmark::DoNotOptimize(target.pixel(540, 960));
+    }
+
     std::string root;
     ManualLoop loop;
     std::shared_ptr<Stage> stage;
@@ -225,6 +244,7 @@ struct RealBoard {
     std::unique_ptr<Permissions> permissions;
     std::unique_ptr<Share> share;
     std::unique_ptr<SportsTavlo> app;
+    Image target{1080, 1920};
 };
 
 }  // namespace bench

@@ -59,7 +59,7 @@ Application::Application(int& argc, char** argv) {
             impl_->stage->advanceFrame(dt);
             impl_->window->frame();
         },
-        [this] { return impl_->stage->needsFrames() || impl_->window->needsFrame(); });
+        [this] { return impl_->window->needsFrame() || impl_->stage->needsFrames(); });
 }
 
 Application::~Application() = default;
