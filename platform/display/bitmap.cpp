@@ -1,8 +1,6 @@
-// Bitmaps draw only the parts of their picture that have pixels, keep a
-// recoloured copy per tint and, when smoothed or turned, a copy made for the
-// device, so a frame is mostly plain copies. A plain scale draws the parts
-// straight away: as cheap as copying a scaled picture, and nothing to make
-// when the picture changes.
+// Bitmaps draw only the tiles of their picture that have pixels, keep a
+// recoloured copy per tint and a copy scaled to the device, made from those
+// tiles, so a frame is a few plain copies.
 #include <cmath>
 
 #include "platform/display/canvas_impl.h"
@@ -160,9 +158,7 @@ void Bitmap::paintContent(Canvas& canvas) const {
     RasterPlan plan = canvas.plan(QRectF(used), map);
     const std::uint64_t look = smooth ? 1 : 2;
     std::uint64_t key = mixKey(mixKey(mixKey(std::uint64_t(c.sourceKey), c.tintKey), plan.key), look);
-    // Gated by the map alone: a new picture shown the same way is made at once,
-    // while a map that changes every frame (a pinch) never waits for one.
-    if (c.scaledKey != key && c.gate.ready(mixKey(plan.key, look))) {
+    if (c.scaledKey != key && c.gate.ready(key)) {
         c.scaled = scaledRaster(*src, c.parts, map, plan, smooth);
         c.scaledKey = c.scaled.isNull() ? 0 : key;
     }

@@ -172,11 +172,14 @@ void packRows(const QImage& source, int y0, int y1, z_stream& z, Band& band) {
 
 void packBand(const QImage& source, z_stream& z, Band& band) {
     const std::size_t rowBytes = static_cast<std::size_t>(source.width()) * 4 + 1;
+    // Without alpha a pixel of zeros is black, not transparent.
+    const bool zeroIsClear = source.hasAlphaChannel();
+    auto empty = [&](int y) { return zeroIsClear && rowEmpty(source, y); };
     for (int y = band.y0; y < band.y1 && band.ok;) {
-        const bool empty = rowEmpty(source, y);
+        const bool clear = empty(y);
         int end = y + 1;
-        while (end < band.y1 && rowEmpty(source, end) == empty) ++end;
-        if (empty) {
+        while (end < band.y1 && empty(end) == clear) ++end;
+        if (clear) {
             const std::size_t zeros = rowBytes * static_cast<std::size_t>(end - y);
             putZeros(band.packed, zeros);
             band.adler = adler32_combine(band.adler, adlerOfZeros(zeros), static_cast<z_off_t>(zeros));

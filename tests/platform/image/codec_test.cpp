@@ -178,6 +178,17 @@ TEST_F(CodecTest, PngDecodesToTheSamePremultipliedPixels) {
     }
 }
 
+TEST_F(CodecTest, PngOfAPictureWithoutAlphaKeepsItsBlackRowsOpaque) {
+    QImage picture(40, 90, QImage::Format_RGB32);
+    std::memset(picture.bits(), 0, picture.sizeInBytes());  // zero words: black, without alpha
+    picture.setPixel(3, 50, 0xFF336699);
+    auto back = decodeImage(encodePng(wrapQImage(QImage(picture))));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(back->pixel(39, 89), 0xFF000000u);
+    EXPECT_EQ(back->pixel(3, 50), 0xFF336699u);
+}
+
 TEST_F(CodecTest, JpegQualityChangesTheSize) {
     Image picture = wrapQImage(testPicture(64, 64));
     Bytes low = encodeJpeg(picture, 10);
