@@ -1,14 +1,16 @@
 // Opening and playing a large play on the real sport-14 board: 30 keyframes,
 // each with a drawing of its own. The figure is the longest the UI thread is
 // busy at a stretch while the play opens (the load, each completion of the
-// background decode, each frame with its paint); the counters are the longest
-// playback frame, the frames over 4 ms, and the heap the open play holds over
-// the empty board.
+// background decode, each frame with its paint), on average over the opens;
+// the counters are the longest of them, the longest and the median playback
+// frame, the frames over 4 ms, and the heap the open play holds over the
+// empty board.
 #include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "bench/board_fixture.h"
 
@@ -59,8 +61,9 @@ void BM_OpenLargePlay(benchmark::State& state) {
     app.transition_delay = 0.25;
     board.frame();
     const double empty = heapMB();
-    double held = 0, playbackMax = 0;
+    double held = 0, playbackMax = 0, openMax = 0;
     int slowFrames = 0;
+    std::vector<double> playback;
     auto frame = [&] { return millis([&] { board.frame(); }); };
     for (auto _ : state) {
         double longest = millis([&] { app.play_string.load(play); });
@@ -70,17 +73,22 @@ void BM_OpenLargePlay(benchmark::State& state) {
         }
         for (int i = 0; i < 3; ++i) longest = std::max(longest, frame());
         state.SetIterationTime(longest / 1000);
+        openMax = std::max(openMax, longest);
 
         app.playback.play_animation();
         for (int i = 0; app.has_played && i < 60 * 60; ++i) {
             const double ms = frame();
             playbackMax = std::max(playbackMax, ms);
+            playback.push_back(ms);
             slowFrames += ms > 4;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         held = std::max(held, heapMB() - empty);
     }
+    state.counters["open_max_ms"] = openMax;
     state.counters["playback_max_ms"] = playbackMax;
+    std::nth_element(playback.begin(), playback.begin() + playback.size() / 2, playback.end());
+    state.counters["playback_median_ms"] = playback.empty() ? 0 : playback[playback.size() / 2];
     state.counters["frames_over_4ms"] = slowFrames;
     state.counters["held_MB"] = held;
     state.SetLabel("targets: stall 16 ms, playback frames 4 ms, held 100 MB");

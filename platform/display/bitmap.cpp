@@ -10,26 +10,15 @@
 
 namespace tavlo {
 
-namespace {
-// Whether any pixel of the rectangle is not fully transparent; stops at the first.
-bool hasPixels(const QImage& premultiplied, const QRect& r) {
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (line[x]) return true;
-    }
-    return false;
-}
-}  // namespace
-
 struct Bitmap::Cache {
     qint64 sourceKey = 0;
     bool prepared = false;
     QImage source;  // the picture converted, when it is not premultiplied
     const QImage* current = nullptr;
     QRect used;     // the smallest rectangle holding every pixel that is not transparent
-    // Tiles of `used` that have pixels: whole tiles, so that scaled neighbours meet without a seam.
-    std::vector<QRect> parts;
+    // The tiles of the picture that have pixels: whole, so that scaled
+    // neighbours meet without a seam, and cut to their pixels.
+    std::vector<QRect> parts, inked;
 
     std::uint64_t tintKey = 0;
     QImage tinted;
@@ -56,13 +45,18 @@ const QImage* Bitmap::Cache::prepare(const Image& image) {
         // every later change to it copy all its pixels.
         source = native ? QImage() : q->convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const QImage& pixels = native ? *q : source;
-        used = usedRect(pixels, q->rect());
+        used = QRect();
         parts.clear();
+        inked.clear();
         constexpr int kTile = 128;
-        for (int ty = used.top(); ty <= used.bottom(); ty += kTile)
-            for (int tx = used.left(); tx <= used.right(); tx += kTile) {
-                const QRect tile = QRect(tx, ty, kTile, kTile) & used;
-                if (hasPixels(pixels, tile)) parts.push_back(tile);
+        for (int ty = 0; ty < pixels.height(); ty += kTile)
+            for (int tx = 0; tx < pixels.width(); tx += kTile) {
+                const QRect tile = QRect(tx, ty, kTile, kTile) & pixels.rect();
+                const QRect ink = usedRect(pixels, tile);
+                if (ink.isEmpty()) continue;
+                parts.push_back(tile);
+                inked.push_back(ink);
+                used |= ink;
             }
         tintKey = 0;
         tinted = QImage();
@@ -85,10 +79,10 @@ const QImage* Bitmap::Cache::colouredFor(const TintState& tint) {
 }
 
 namespace {
-// The picture for the device map, within the plan's window: only the parts
-// that have pixels are drawn and later copied.
-Raster scaledRaster(const QImage& src, const std::vector<QRect>& parts, const DeviceMap& map, const RasterPlan& plan,
-                    bool smooth) {
+// The picture for the device map, within the plan's window: only the tiles
+// that have pixels are drawn, and only the places of their pixels copied.
+Raster scaledRaster(const QImage& src, const std::vector<QRect>& parts, const std::vector<QRect>& inked,
+                    const DeviceMap& map, const RasterPlan& plan, bool smooth) {
     Raster r;
     if (!map.valid || parts.empty()) return r;
     QRect area = map.linear.mapRect(QRectF(parts.front())).toAlignedRect();
@@ -108,8 +102,8 @@ Raster scaledRaster(const QImage& src, const std::vector<QRect>& parts, const De
         for (const QRect& part : parts) p.drawImage(QRectF(part), src, QRectF(part));
     }
     qint64 covered = 0;
-    for (const QRect& part : parts) {
-        QRect d = map.linear.mapRect(QRectF(part)).toAlignedRect().adjusted(-1, -1, 1, 1).translated(-area.topLeft()) &
+    for (const QRect& ink : inked) {
+        QRect d = map.linear.mapRect(QRectF(ink)).toAlignedRect().adjusted(-1, -1, 1, 1).translated(-area.topLeft()) &
                   img.rect();
         if (d.isEmpty()) continue;
         r.parts.push_back(d);
@@ -159,7 +153,7 @@ void Bitmap::paintContent(Canvas& canvas) const {
     const std::uint64_t look = smooth ? 1 : 2;
     std::uint64_t key = mixKey(mixKey(mixKey(std::uint64_t(c.sourceKey), c.tintKey), plan.key), look);
     if (c.scaledKey != key && c.gate.ready(key)) {
-        c.scaled = scaledRaster(*src, c.parts, map, plan, smooth);
+        c.scaled = scaledRaster(*src, c.parts, c.inked, map, plan, smooth);
         c.scaledKey = c.scaled.isNull() ? 0 : key;
     }
     if (c.scaledKey == key) {
