@@ -2,11 +2,14 @@
 // recoloured copy per tint and a copy scaled to the device, made from those
 // tiles, so a frame is a few plain copies.
 #include <cmath>
+#include <memory>
 
 #include "platform/display/canvas_impl.h"
 #include "platform/display/display.h"
 #include "platform/display/display_impl.h"
+#include "platform/files/shared_worker_impl.h"
 #include "platform/image/image_impl.h"
+#include "platform/loop/loop.h"
 
 namespace tavlo {
 
@@ -26,6 +29,13 @@ struct Bitmap::Cache {
     Raster scaled;
     std::uint64_t scaledKey = 0;
     CacheGate gate;
+    // A scaled copy being made in the background, for the window's frames.
+    struct Job {
+        std::uint64_t key = 0;
+        Raster result;
+        bool done = false;  // set on the UI thread, after result
+    };
+    std::shared_ptr<Job> job;
 
     const QImage* prepare(const Image& image);
     const QImage* colouredFor(const TintState& tint);
@@ -152,9 +162,34 @@ void Bitmap::paintContent(Canvas& canvas) const {
     RasterPlan plan = canvas.plan(QRectF(used), map);
     const std::uint64_t look = smooth ? 1 : 2;
     std::uint64_t key = mixKey(mixKey(mixKey(std::uint64_t(c.sourceKey), c.tintKey), plan.key), look);
-    if (c.scaledKey != key && c.gate.ready(key)) {
-        c.scaled = scaledRaster(*src, c.parts, c.inked, map, plan, smooth);
-        c.scaledKey = c.scaled.isNull() ? 0 : key;
+    if (c.job && c.job->done) {
+        if (c.job->key == key) {
+            c.scaled = std::move(c.job->result);
+            c.scaledKey = c.scaled.isNull() ? 0 : key;
+        }
+        c.job.reset();
+    }
+    if (c.scaledKey != key && !c.job && c.gate.ready(key)) {
+        if (canvas.interactive() && Loop::hasCurrent()) {
+            // A large picture takes longer than a frame to scale: the window
+            // shows it drawn directly until the copy is made on a worker.
+            auto job = std::make_shared<Cache::Job>();
+            job->key = key;
+            c.job = job;
+            sharedWorker("rasters").run(
+                [job, source = *src, parts = c.parts, inked = c.inked, map, plan, smooth] {
+                    job->result = scaledRaster(source, parts, inked, map, plan, smooth);
+                },
+                [weak = std::weak_ptr<Cache::Job>(job)] {
+                    if (auto done = weak.lock()) {
+                        done->done = true;
+                        touchDisplayGeneration();
+                    }
+                });
+        } else {
+            c.scaled = scaledRaster(*src, c.parts, c.inked, map, plan, smooth);
+            c.scaledKey = c.scaled.isNull() ? 0 : key;
+        }
     }
     if (c.scaledKey == key) {
         canvas.drawRaster(c.scaled);

@@ -27,6 +27,8 @@ Loop::~Loop() {
 
 Loop& Loop::current() { return *g_current; }
 
+bool Loop::hasCurrent() { return g_current != nullptr; }
+
 void Loop::post(Task task) {
     // All under the lock: once it is released the UI thread may run the task,
     // finish and destroy the loop, so a worker must not touch it afterwards.

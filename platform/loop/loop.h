@@ -26,6 +26,8 @@ public:
 
     // The loop of this process; set by whichever loop was created last.
     static Loop& current();
+    // Whether there is one (painting for a tool may run without).
+    static bool hasCurrent();
 
     // Queues a task for the UI thread; safe from any thread.
     void post(Task task);

@@ -9,6 +9,8 @@
 
 #include "platform/display/canvas_impl.h"
 #include "platform/display/display.h"
+#include "platform/image/image_impl.h"
+#include "platform/loop/loop.h"
 
 using namespace tavlo;
 
@@ -392,6 +394,64 @@ TEST(Text, AlignmentPlacesTheLineInTheBox) {
     EXPECT_LT(left[0], 5);
     EXPECT_LT(left[0], left[1]);
     EXPECT_LT(left[1], left[2]);
+}
+
+TEST(Render, AScaledPictureShowsAtOnceAndTheSameOnceItsCopyIsMade) {
+    ManualLoop loop;
+    // A keyframe picture: thin diagonal strokes over a large transparent picture.
+    QImage q(1440, 1524, QImage::Format_ARGB32_Premultiplied);
+    q.fill(Qt::transparent);
+    {
+        QPainter p(&q);
+        p.setPen(QPen(QColor(200, 30, 30), 6));
+        for (int i = 0; i < 6; ++i) p.drawLine(100 + i * 200, 100, 300 + i * 200, 1400);
+    }
+    const Image picture = wrapQImage(q);
+    Stage stage(1080, 1920);
+    auto board = std::make_shared<Container>();
+    board->setPosition(540, 960);
+    board->setScale(2.25);
+    auto bitmap = std::make_shared<Bitmap>(picture, true);
+    bitmap->setPosition(-720, -762);
+    bitmap->setAlpha(0.3);
+    board->addChild(bitmap);
+    stage.addChild(board);
+    stage.setQuality(Quality::Low);
+    auto window = [&] {
+        QImage target(1080, 1920, QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::transparent);
+        QPainter p(&target);
+        paintStage(stage, p);
+        return target;
+    };
+    auto ink = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2) n += qAlpha(img.pixel(x, y)) > 0;
+        return n;
+    };
+    const QImage first = window();
+    window();  // asks for the scaled copy, made on a worker
+    EXPECT_EQ(loop.pendingJobs(), 1);
+    const QImage meanwhile = window();
+    const auto before = displayGeneration();
+    loop.drain();
+    EXPECT_NE(displayGeneration(), before) << "a finished copy asks for a repaint";
+    const QImage settled = window();
+    EXPECT_EQ(loop.pendingJobs(), 0);
+    const int expected = ink(settled);
+    ASSERT_GT(expected, 10000);
+    for (const QImage* shown : {&first, &meanwhile}) EXPECT_NEAR(ink(*shown), expected, expected / 20);
+
+    // A bitmap gone before its copy is done leaves nothing behind.
+    board->setScale(2);
+    window();
+    window();
+    EXPECT_EQ(loop.pendingJobs(), 1);
+    board->removeChild(bitmap.get());
+    bitmap.reset();
+    loop.drain();
+    EXPECT_EQ(ink(window()), 0);
 }
 
 }  // namespace
