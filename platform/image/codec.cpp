@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 #include <zlib.h>
@@ -220,7 +221,11 @@ Bytes writePng(const QImage& input) {
     {
         const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
         std::vector<std::jthread> helpers;
-        for (int i = 1; i < std::min(threads, count); ++i) helpers.emplace_back(work);
+        // Without more threads the bands are shared by those there are.
+        try {
+            for (int i = 1; i < std::min(threads, count); ++i) helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+        }
         work();
     }
     Bytes zlib = {0x78, 0x01};
