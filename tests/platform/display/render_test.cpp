@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "platform/display/canvas_impl.h"
 #include "platform/display/display.h"
@@ -254,6 +255,12 @@ TEST_F(VectorArt, WindowRepaintsMatchExactPicturesInTurnedViews) {
         for (auto o : std::vector<DisplayPtr>{art, disc, label, bitmap}) view->addChild(o);
         return view;
     };
+    // Without a loop the pictures are made at once; with one, a window's are
+    // made on a worker and land with its completions.
+    for (bool worker : {false, true}) {
+    SCOPED_TRACE(worker ? "made on a worker" : "made at once");
+    std::optional<ManualLoop> loop;
+    if (worker) loop.emplace();
     Stage stage(300, 300);
     auto view = scene(stage);
     auto window = [&] {
@@ -266,12 +273,15 @@ TEST_F(VectorArt, WindowRepaintsMatchExactPicturesInTurnedViews) {
     struct View {
         double rotation, scale;
     } views[] = {{0, 1}, {90, 1}, {90, 1.7}, {-33, 0.8}, {180, 1.25}};
-    for (auto v : views) {
+    for (const auto& v : views) {
         view->setRotation(v.rotation);
         view->setScale(v.scale);
-        window();  // the first repaint after a change may show the old pictures
-        auto before = displayGeneration();
+        window();  // the first repaints after a change may show the old pictures
         window();
+        if (loop && &v != &views[0]) EXPECT_GT(loop->pendingJobs(), 0) << "pictures for the new view are being made";
+        if (loop) loop->drain();
+        window();
+        auto before = displayGeneration();
         QImage shown = window();
         EXPECT_EQ(displayGeneration(), before) << "settled pictures ask for no more repaints";
 
@@ -294,6 +304,7 @@ TEST_F(VectorArt, WindowRepaintsMatchExactPicturesInTurnedViews) {
             }
         EXPECT_GT(ink, 2000) << v.rotation;
         EXPECT_LT(off, ink / 25) << "rotation " << v.rotation << " scale " << v.scale;
+    }
     }
 }
 
