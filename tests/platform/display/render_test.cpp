@@ -20,6 +20,15 @@ namespace {
 std::uint32_t rgbOf(std::uint32_t argb) { return argb & 0xFFFFFF; }
 int alphaOf(std::uint32_t argb) { return int(argb >> 24); }
 
+// The stage painted as the window paints it, into a fresh transparent picture.
+QImage windowFrame(const Stage& stage) {
+    QImage target(int(stage.stageWidth()), int(stage.stageHeight()), QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    QPainter p(&target);
+    paintStage(stage, p);
+    return target;
+}
+
 std::shared_ptr<Shape> filledRect(double x, double y, double w, double h, std::uint32_t rgb, double alpha = 1) {
     auto s = std::make_shared<Shape>();
     s->graphics().beginFill(rgb, alpha);
@@ -263,13 +272,7 @@ TEST_F(VectorArt, WindowRepaintsMatchExactPicturesInTurnedViews) {
     if (worker) loop.emplace();
     Stage stage(300, 300);
     auto view = scene(stage);
-    auto window = [&] {
-        QImage target(300, 300, QImage::Format_ARGB32_Premultiplied);
-        target.fill(Qt::transparent);
-        QPainter p(&target);
-        paintStage(stage, p);
-        return target;
-    };
+    auto window = [&] { return windowFrame(stage); };
     struct View {
         double rotation, scale;
     } views[] = {{0, 1}, {90, 1}, {90, 1.7}, {-33, 0.8}, {180, 1.25}};
@@ -316,13 +319,7 @@ TEST_F(VectorArt, ZoomedInArtworkFollowsAPan) {
     art->setScale(30);
     art->setPosition(150 - 50 * 30, 150 - 50 * 30);  // the circle's centre in the middle
     stage.addChild(art);
-    auto window = [&] {
-        QImage target(300, 300, QImage::Format_ARGB32_Premultiplied);
-        target.fill(Qt::transparent);
-        QPainter p(&target);
-        paintStage(stage, p);
-        return target;
-    };
+    auto window = [&] { return windowFrame(stage); };
     QImage shown = window();
     EXPECT_EQ(shown.pixel(150, 150), 0xFFFF0000u);
     EXPECT_EQ(shown.pixel(5, 5), 0xFFFF0000u);
@@ -428,13 +425,7 @@ TEST(Render, AScaledPictureShowsAtOnceAndTheSameOnceItsCopyIsMade) {
     board->addChild(bitmap);
     stage.addChild(board);
     stage.setQuality(Quality::Low);
-    auto window = [&] {
-        QImage target(1080, 1920, QImage::Format_ARGB32_Premultiplied);
-        target.fill(Qt::transparent);
-        QPainter p(&target);
-        paintStage(stage, p);
-        return target;
-    };
+    auto window = [&] { return windowFrame(stage); };
     auto ink = [](const QImage& img) {
         int n = 0;
         for (int y = 0; y < img.height(); y += 2)
