@@ -123,8 +123,11 @@ void Keyframes::test_ani_doodle_show(const std::string& entry) {
 
 void Keyframes::loadComplete_doodle(const Image& decoded) {
     doodleloader.reset();
-    Bitmap source(decoded);
-    auto picture = std::make_shared<Bitmap>(renderToImage(source, snapshot_width, snapshot_height), true);
+    // A picture of the snapshot's size shows as it is; others are cut or padded to it.
+    Image fitted = decoded;
+    if (decoded.width() != snapshot_width || decoded.height() != snapshot_height)
+        fitted = renderToImage(Bitmap(decoded), snapshot_width, snapshot_height);
+    auto picture = std::make_shared<Bitmap>(fitted, true);
     if (app.ispng && app.aniTavlo->numChildren() > 0) app.aniTavlo->removeChildAt(0);
     app.aniTavlo->addChild(picture);
     // Only one picture ever shows.

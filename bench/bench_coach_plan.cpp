@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/board_fixture.h"
 #include "exchange/board_images.h"
 #include "exchange/coach_plan.h"
 #include "lang/tables.h"
@@ -74,9 +75,4 @@ BENCHMARK(BM_CoachPlanTenKoreanPages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    tavlo::HeadlessPlatform platform(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+TAVLO_BENCHMARK_MAIN()

@@ -1,19 +1,18 @@
 // Thirty pieces dragged by thirty fingers on the real sport-14 board: each
 // frame moves every finger, runs the frame and paints the stage. Reported per
 // frame, with and without the paint, so the cost of dragging itself shows.
-#include <benchmark/benchmark.h>
+#include <string>
 
-#include "bench/app_board.h"
-#include "platform/qt/application.h"
+#include "bench/board_fixture.h"
 
 namespace {
 
 using namespace tavlo;
 
-struct Board : bench::AppBoard {
+// The players tool with both full teams spread over the field, below the
+// sub-menu strip, each piece under a finger.
+struct Board : bench::RealBoard {
     Board() {
-        // The players tool with both full teams spread over the field, below the
-        // sub-menu strip.
         app->touch.remove_multitouch_listeners();
         for (Container* layer : {app->myTavlo, app->myText}) {
             layer->setMouseEnabled(false);
@@ -23,13 +22,7 @@ struct Board : bench::AppBoard {
         app->myPlayers->setMouseEnabled(true);
         app->myPlayers->setMouseChildren(true);
         app->stage.addEventListener(EventType::TouchEnd, &app->touch, &Touch::handleTouch_End);
-        stage->setQuality(Quality::Low);
-        for (int i = 0; i < 30; ++i) {
-            DisplayObject* p = app->myPlayers->getChildAt(i);
-            p->setVisible(true);
-            p->setPosition(-400 + (i % 6) * 160, -520 + (i / 6) * 300);
-            fingers[i] = p->localToGlobal({0, 0});
-        }
+        for (int i = 0; i < 30; ++i) fingers[i] = app->myPlayers->getChildAt(i)->localToGlobal({0, 0});
     }
     void press() {
         for (int i = 0; i < 30; ++i) stage->touchBegin(i + 1, fingers[i].x, fingers[i].y, i == 0);
@@ -53,7 +46,6 @@ struct Board : bench::AppBoard {
 void BM_DragThirtyPieces(benchmark::State& state) {
     const bool paint = state.range(0) != 0;
     Board board;
-    Image target(1080, 1920);
     board.press();
     if (board.app->obj_array.size() != 30) {
         state.SkipWithError(("only " + std::to_string(board.app->obj_array.size()) + " fingers took a piece").c_str());
@@ -62,11 +54,8 @@ void BM_DragThirtyPieces(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         board.move(frame++);
-        board.loop.advance(1.0 / 60);
-        if (paint) {
-            board.stage->paintInto(target);
-            benchmark::DoNotOptimize(target.pixel(540, 960));
-        }
+        if (paint) board.frame();
+        else board.loop.advance(1.0 / 60);
     }
     board.release();
     state.SetLabel(paint ? "moves, frame and paint" : "moves and frame");
@@ -76,20 +65,10 @@ BENCHMARK(BM_DragThirtyPieces)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 // The same frame painted with nobody touching, for comparison.
 void BM_StillBoard(benchmark::State& state) {
     Board board;
-    Image target(1080, 1920);
-    for (auto _ : state) {
-        board.loop.advance(1.0 / 60);
-        board.stage->paintInto(target);
-        benchmark::DoNotOptimize(target.pixel(540, 960));
-    }
+    for (auto _ : state) board.frame();
 }
 BENCHMARK(BM_StillBoard)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    tavlo::HeadlessPlatform platform(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+TAVLO_BENCHMARK_MAIN()

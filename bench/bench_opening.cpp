@@ -3,7 +3,7 @@
 // them all. Reported per file opened.
 #include <benchmark/benchmark.h>
 
-#include "bench/app_board.h"
+#include "bench/board_fixture.h"
 #include "platform/qt/application.h"
 
 namespace {
@@ -42,9 +42,4 @@ BENCHMARK(BM_OpenFileWithPylons)->Arg(10)->Arg(1000)->Arg(30000)->Arg(60000)->Un
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    tavlo::HeadlessPlatform platform(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+TAVLO_BENCHMARK_MAIN()

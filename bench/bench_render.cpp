@@ -1,8 +1,5 @@
 // Time to paint one frame of a full board at the stage's two qualities.
-#include <benchmark/benchmark.h>
-
 #include "bench/board_fixture.h"
-#include "platform/qt/application.h"
 #include "symbols/pieces.h"
 #include "symbols/screen.h"
 
@@ -49,9 +46,4 @@ static void BM_RealBoardFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RealBoardFrame)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    tavlo::HeadlessPlatform platform(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+TAVLO_BENCHMARK_MAIN()

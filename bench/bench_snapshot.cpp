@@ -1,9 +1,7 @@
 // A drawing-layer snapshot: the 1440 by 1524 layer rendered into a transparent
-// picture at best quality and encoded as PNG, as a keyframe capture does.
-#include <benchmark/benchmark.h>
-
+// picture at best quality and encoded as PNG, as a keyframe capture does; and
+// a whole keyframe capture on the real board.
 #include "bench/board_fixture.h"
-#include "platform/qt/application.h"
 
 namespace {
 
@@ -40,9 +38,25 @@ static void BM_SnapshotRenderAndPng(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotRenderAndPng)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    tavlo::HeadlessPlatform platform(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+// Adding a keyframe on the real board with 40 strokes, 10 labels and a
+// keyframe picture: the positions, the snapshot, its PNG and Base64, all on
+// the UI thread.
+static void BM_KeyframeCapture(benchmark::State& state) {
+    bench::RealBoard board;
+    board.dress();
+    auto& app = *board.app;
+    size_t chars = 0;
+    for (auto _ : state) {
+        app.keyframes.addframe();
+        state.PauseTiming();
+        chars = app.ani_doodle_array.back().size();
+        app.current_animation_array.pop_back();
+        app.ani_doodle_array.pop_back();
+        state.ResumeTiming();
+    }
+    state.counters["base64_kB"] = static_cast<double>(chars) / 1024;
+    state.SetLabel("target 8 ms");
 }
+BENCHMARK(BM_KeyframeCapture)->Unit(benchmark::kMillisecond);
+
+TAVLO_BENCHMARK_MAIN()

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         application.loop().quit(0);
     });
     application.exec();
-    std::printf("start to first painted frame: %.1f ms (sport %d)\n", painted, app.sport);
+    std::printf("start to first painted frame: %.1f ms (sport %d; target 100 ms)\n", painted, app.sport);
     std::filesystem::remove_all(root);
     return 0;
 }

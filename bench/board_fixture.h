@@ -1,12 +1,34 @@
 #pragma once
-// A stage shaped like the finished board, for the render benchmarks: a field of
-// vector lines, 30 player figures with letters, 8 balls and referees, 40
-// freehand strokes and one full-size transparent drawing snapshot.
+// Boards for the benchmarks. board(): a stage shaped like the finished board, a
+// field of vector lines, 30 player figures with letters, 8 balls and referees,
+// 40 freehand strokes and one full-size transparent drawing snapshot.
+// RealBoard: the real main object on sport 14 at 1080 by 1920, with both teams
+// and the pool shown; dress() adds 40 strokes, 10 labels and a keyframe picture.
+#include <benchmark/benchmark.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/sports_tavlo.h"
+#include "bench/app_board.h"
+#include "platform/device/device.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/display/display.h"
+#include "platform/loop/loop.h"
+#include "platform/permissions/permissions.h"
+#include "platform/qt/application.h"
+
+// The main of a benchmark program: the headless platform, then the benchmarks.
+#define TAVLO_BENCHMARK_MAIN()                             \
+    int main(int argc, char** argv) {                      \
+        tavlo::HeadlessPlatform platform(argc, argv);      \
+        benchmark::Initialize(&argc, argv);                \
+        benchmark::RunSpecifiedBenchmarks();               \
+        return 0;                                          \
+    }
 
 namespace bench {
 
@@ -117,5 +139,52 @@ inline std::shared_ptr<Stage> board() {
     stage->addChild(play);
     return stage;
 }
+
+struct RealBoard : AppBoard {
+    RealBoard() : AppBoard(14) {
+        stage->setQuality(Quality::Low);
+        for (int i = 0; i < 30; ++i) {
+            DisplayObject* p = app->myPlayers->getChildAt(i);
+            p->setVisible(true);
+            p->setPosition(-400 + (i % 6) * 160, -520 + (i / 6) * 300);
+        }
+    }
+    RealBoard(const RealBoard&) = delete;
+    RealBoard& operator=(const RealBoard&) = delete;
+
+    // 40 freehand strokes over the drawing area, 10 labels, and the keyframe
+    // picture a capture of them leaves.
+    void dress() {
+        for (int s = 0; s < 40; ++s) {
+            auto stroke = std::make_shared<Stroke>();
+            auto& g = stroke->graphics();
+            g.lineStyle(3 + s % 4, s % 2 ? 0x000000 : 0xFF0000);
+            const double x0 = 200 + (s % 8) * 130, y0 = 150 + (s / 8) * 260;
+            g.moveTo(x0, y0);
+            for (int k = 1; k <= 60; ++k) g.lineTo(x0 + k * 2.5, y0 + 40 * std::sin(k * 0.2));
+            app->shapeArray.push_back(stroke.get());
+            app->myTavlo->addChild(stroke);
+            app->size += 1;
+        }
+        for (int i = 0; i < 10; ++i) {
+            app->labels.coordX = 300 + (i % 5) * 200;
+            app->labels.coordY = 300 + (i / 5) * 700;
+            app->global_text_input = "Label " + std::to_string(i + 1);
+            app->labels.add_text_position();
+        }
+        if (auto picture = decodeImage(base64Decode(app->keyframes.test_ani_doodle())))
+            app->keyframes.loadComplete_doodle(*picture);
+        loop.advance(1.0 / 60);
+    }
+
+    // One frame of the loop, then the stage painted into `target`.
+    void frame() {
+        loop.advance(1.0 / 60);
+        stage->paintInto(target);
+        benchmark::DoNotOptimize(target.pixel(540, 960));
+    }
+
+    Image target{1080, 1920};
+};
 
 }  // namespace bench

@@ -1,11 +1,15 @@
-// Bitmaps draw only the part of their picture that has pixels, keep a recoloured
-// copy per tint and a copy scaled to the device, so a frame is one plain copy.
+// Bitmaps draw only the tiles of their picture that have pixels, keep a
+// recoloured copy per tint and a copy scaled to the device, made from those
+// tiles, so a frame is a few plain copies.
 #include <cmath>
+#include <memory>
 
 #include "platform/display/canvas_impl.h"
 #include "platform/display/display.h"
 #include "platform/display/display_impl.h"
+#include "platform/files/shared_worker_impl.h"
 #include "platform/image/image_impl.h"
+#include "platform/loop/loop.h"
 
 namespace tavlo {
 
@@ -15,6 +19,9 @@ struct Bitmap::Cache {
     QImage source;  // the picture converted, when it is not premultiplied
     const QImage* current = nullptr;
     QRect used;     // the smallest rectangle holding every pixel that is not transparent
+    // The tiles of the picture that have pixels: whole, so that scaled
+    // neighbours meet without a seam, and cut to their pixels.
+    std::vector<QRect> parts, inked;
 
     std::uint64_t tintKey = 0;
     QImage tinted;
@@ -22,6 +29,13 @@ struct Bitmap::Cache {
     Raster scaled;
     std::uint64_t scaledKey = 0;
     CacheGate gate;
+    // A scaled copy being made in the background, for the window's frames.
+    struct Job {
+        std::uint64_t key = 0;
+        Raster result;
+        bool done = false;  // set on the UI thread, after result
+    };
+    std::shared_ptr<Job> job;
 
     const QImage* prepare(const Image& image);
     const QImage* colouredFor(const TintState& tint);
@@ -40,7 +54,20 @@ const QImage* Bitmap::Cache::prepare(const Image& image) {
         // A premultiplied picture is used in place: holding a copy would make
         // every later change to it copy all its pixels.
         source = native ? QImage() : q->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        used = usedRect(native ? *q : source, q->rect());
+        const QImage& pixels = native ? *q : source;
+        used = QRect();
+        parts.clear();
+        inked.clear();
+        constexpr int kTile = 128;
+        for (int ty = 0; ty < pixels.height(); ty += kTile)
+            for (int tx = 0; tx < pixels.width(); tx += kTile) {
+                const QRect tile = QRect(tx, ty, kTile, kTile) & pixels.rect();
+                const QRect ink = usedRect(pixels, tile);
+                if (ink.isEmpty()) continue;
+                parts.push_back(tile);
+                inked.push_back(ink);
+                used |= ink;
+            }
         tintKey = 0;
         tinted = QImage();
         scaledKey = 0;
@@ -60,6 +87,45 @@ const QImage* Bitmap::Cache::colouredFor(const TintState& tint) {
     }
     return &tinted;
 }
+
+namespace {
+// The picture for the device map, within the plan's window: only the tiles
+// that have pixels are drawn, and only the places of their pixels copied.
+Raster scaledRaster(const QImage& src, const std::vector<QRect>& parts, const std::vector<QRect>& inked,
+                    const DeviceMap& map, const RasterPlan& plan, bool smooth) {
+    Raster r;
+    if (!map.valid || parts.empty()) return r;
+    QRect area = map.linear.mapRect(QRectF(parts.front())).toAlignedRect();
+    for (const QRect& part : parts) area |= map.linear.mapRect(QRectF(part)).toAlignedRect();
+    area.adjust(-1, -1, 1, 1);
+    if (!plan.window.isEmpty()) area &= plan.window;
+    r.linear = map.linear;
+    r.valid = true;
+    if (area.isEmpty()) return r;
+    if (qint64(area.width()) * area.height() > 4 * kMaxRasterPixels) return {};  // a view this big: draw directly
+    QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        p.setTransform(map.linear * QTransform::fromTranslate(-area.x(), -area.y()));
+        for (const QRect& part : parts) p.drawImage(QRectF(part), src, QRectF(part));
+    }
+    qint64 covered = 0;
+    for (const QRect& ink : inked) {
+        QRect d = map.linear.mapRect(QRectF(ink)).toAlignedRect().adjusted(-1, -1, 1, 1).translated(-area.topLeft()) &
+                  img.rect();
+        if (d.isEmpty()) continue;
+        r.parts.push_back(d);
+        covered += qint64(d.width()) * d.height();
+    }
+    // A copy costs about as much as blending 20000 pixels before its first pixel.
+    r.sparse = covered + qint64(r.parts.size()) * 20000 < qint64(img.width()) * img.height();
+    r.image = std::move(img);
+    r.at = area.topLeft();
+    return r;
+}
+}  // namespace
 
 Bitmap::Bitmap(Image image, bool smoothing)
     : image_(std::move(image)), smoothing_(smoothing), cache_(std::make_unique<Cache>()) {}
@@ -94,13 +160,36 @@ void Bitmap::paintContent(Canvas& canvas) const {
         return;
     }
     RasterPlan plan = canvas.plan(QRectF(used), map);
-    std::uint64_t key = mixKey(mixKey(mixKey(std::uint64_t(c.sourceKey), c.tintKey), plan.key), smooth ? 1 : 2);
-    if (c.scaledKey != key && c.gate.ready(key)) {
-        c.scaled = makeRaster(QRectF(used), map, plan, canvas.antialias(), [&](QPainter& rp) {
-            rp.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-            rp.drawImage(QRectF(used), *src, QRectF(used));
-        });
-        c.scaledKey = c.scaled.isNull() ? 0 : key;
+    const std::uint64_t look = smooth ? 1 : 2;
+    std::uint64_t key = mixKey(mixKey(mixKey(std::uint64_t(c.sourceKey), c.tintKey), plan.key), look);
+    if (c.job && c.job->done) {
+        if (c.job->key == key) {
+            c.scaled = std::move(c.job->result);
+            c.scaledKey = c.scaled.isNull() ? 0 : key;
+        }
+        c.job.reset();
+    }
+    if (c.scaledKey != key && !c.job && c.gate.ready(key)) {
+        if (canvas.interactive() && Loop::hasCurrent()) {
+            // A large picture takes longer than a frame to scale: the window
+            // shows it drawn directly until the copy is made on a worker.
+            auto job = std::make_shared<Cache::Job>();
+            job->key = key;
+            c.job = job;
+            sharedWorker("rasters").run(
+                [job, source = *src, parts = c.parts, inked = c.inked, map, plan, smooth] {
+                    job->result = scaledRaster(source, parts, inked, map, plan, smooth);
+                },
+                [weak = std::weak_ptr<Cache::Job>(job)] {
+                    if (auto done = weak.lock()) {
+                        done->done = true;
+                        touchDisplayGeneration();
+                    }
+                });
+        } else {
+            c.scaled = scaledRaster(*src, c.parts, c.inked, map, plan, smooth);
+            c.scaledKey = c.scaled.isNull() ? 0 : key;
+        }
     }
     if (c.scaledKey == key) {
         canvas.drawRaster(c.scaled);
@@ -109,7 +198,7 @@ void Bitmap::paintContent(Canvas& canvas) const {
     canvas.useWorld();
     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     p.setOpacity(std::clamp(canvas.alpha(), 0.0, 1.0));
-    p.drawImage(QRectF(used), *src, QRectF(used));
+    for (const QRect& part : c.parts) p.drawImage(QRectF(part), *src, QRectF(part));
     p.setOpacity(1);
     p.setRenderHint(QPainter::SmoothPixmapTransform, canvas.antialias());
 }

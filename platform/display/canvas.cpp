@@ -161,6 +161,17 @@ RasterPlan Canvas::plan(const QRectF& bounds, const DeviceMap& map, QPointF shif
     return p;
 }
 
+namespace {
+// The pixels of `area` of a premultiplied picture without a copy: the view
+// keeps the picture alive, and reading it is all a raster does.
+QImage viewOf(const QImage& image, const QRect& area) {
+    auto* keep = new QImage(image);
+    const uchar* at = keep->constBits() + area.y() * keep->bytesPerLine() + area.x() * 4;
+    return QImage(at, area.width(), area.height(), keep->bytesPerLine(), keep->format(),
+                  [](void* picture) { delete static_cast<QImage*>(picture); }, keep);
+}
+}  // namespace
+
 Raster makeRaster(const QRectF& bounds, const DeviceMap& map, const RasterPlan& plan, bool antialias,
                   const std::function<void(QPainter&)>& paint, const TintState* tint) {
     if (!map.valid || bounds.isEmpty()) return {};
@@ -199,7 +210,7 @@ Raster makeRaster(const QRectF& bounds, const DeviceMap& map, const RasterPlan& 
     r.valid = true;
     QRect used = usedRect(img, img.rect());
     if (used.isEmpty()) return r;
-    r.image = used == img.rect() ? img : img.copy(used);
+    r.image = used == img.rect() ? img : viewOf(img, used);
     // A picture without a single see-through pixel (a field, a panel) is kept
     // without alpha: the raster engine copies such rows instead of blending them.
     if (isOpaque(r.image)) r.image = r.image.convertToFormat(QImage::Format_RGB32);

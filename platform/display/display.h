@@ -455,6 +455,9 @@ public:
 
     // Called by the stage once per frame.
     void advance();
+    // Whether the next advance() changes anything: the clip plays, or has not
+    // entered its first frame yet.
+    bool wantsFrames() const { return playing_ || !entered_; }
 
 private:
     void enter(int frame);
@@ -510,6 +513,9 @@ public:
 
     // One frame: EnterFrame listeners, then every playing clip on the stage.
     void advanceFrame(double dt);
+    // Whether a frame would do anything: an EnterFrame listener or a playing
+    // clip on the stage.
+    bool needsFrames() const;
 
     // Paints the whole stage (transparent where nothing is drawn).
     Image renderToImage() const;

@@ -76,6 +76,7 @@ struct Shape::Cache {
     std::vector<Item> items;
     QRectF bounds;
     bool dense = false;  // a fill covers most of the bounds
+    bool inkless = false;  // every item is fully transparent: hit, never seen
     // Hairlines are hit within one unit; their outline is made on the first hit test.
     std::vector<QPainterPath> hairHits;
     bool hairHitsBuilt = false;
@@ -216,6 +217,7 @@ void Shape::Cache::compile(const Graphics& g) {
         kept.push_back(std::move(it));
     }
     items = std::move(kept);
+    inkless = std::all_of(items.begin(), items.end(), [](const Item& it) { return !(it.alpha > 0); });
     double area = bounds.width() * bounds.height();
     dense = std::any_of(items.begin(), items.end(), [&](const Item& it) {
         QRectF r = it.path.boundingRect();
@@ -247,7 +249,8 @@ Graphics& Shape::graphics() { return graphics_; }
 void Shape::paintContent(Canvas& canvas) const {
     Cache& c = *cache_;
     if (c.revision != graphics_.revision()) c.compile(graphics_);
-    if (c.items.empty()) return;
+    // A see-through hit area (a drawing layer's pad) would only make empty pictures.
+    if (c.items.empty() || c.inkless) return;
     DeviceMap map = canvas.deviceMap();
     if (!map.valid) return;
 

@@ -413,7 +413,19 @@ void collectFrameWork(const Container& c, std::vector<Held>& listeners, std::vec
         }
     }
 }
+bool hasFrameWork(const Container& c) {
+    for (const auto& child : c.children()) {
+        if (child->hasEventListener(EventType::EnterFrame)) return true;
+        if (auto* k = dynamic_cast<const Container*>(child.get())) {
+            if (auto* clip = dynamic_cast<const Clip*>(k); clip && clip->wantsFrames()) return true;
+            if (hasFrameWork(*k)) return true;
+        }
+    }
+    return false;
+}
 }  // namespace
+
+bool Stage::needsFrames() const { return hasEventListener(EventType::EnterFrame) || hasFrameWork(*this); }
 
 void Stage::advanceFrame(double dt) {
     // Collected first: listeners and frame scripts may change the tree. The

@@ -10,6 +10,8 @@
 #include "platform/display/canvas_impl.h"
 #include "platform/display/display.h"
 #include "platform/display/display_impl.h"
+#include "platform/files/shared_worker_impl.h"
+#include "platform/loop/loop.h"
 
 namespace tavlo {
 
@@ -26,11 +28,32 @@ struct SvgElement {
     double maskScale = 1;
 };
 
+// Draws an element (the whole document when `id` is empty) in document coordinates.
+void renderElement(QSvgRenderer& renderer, QPainter& p, const QString& id, const QTransform& parents,
+                   const QRectF& own) {
+    if (id.isEmpty()) {
+        renderer.render(&p, renderer.viewBoxF());
+        return;
+    }
+    p.save();
+    p.setTransform(parents, true);
+    renderer.render(&p, id, own);
+    p.restore();
+}
+
+// A picture being made on a worker; `done` is set on the UI thread, after `result`.
+struct PendingRaster {
+    Raster result;
+    bool done = false;
+};
+
 struct SvgDoc {
+    std::string path;
     QSvgRenderer renderer;
     bool valid = false;
     std::map<std::string, std::unique_ptr<SvgElement>> elements;
     std::map<std::pair<std::string, std::uint64_t>, std::weak_ptr<Raster>> rasters;
+    std::map<std::pair<std::string, std::uint64_t>, std::shared_ptr<PendingRaster>> pending;
 
     SvgElement* element(const std::string& id) {
         auto& e = elements[id];
@@ -52,16 +75,7 @@ struct SvgDoc {
     }
 
     // Draws the element in document coordinates.
-    void render(QPainter& p, const SvgElement& e) {
-        if (e.id.isEmpty()) {
-            renderer.render(&p, renderer.viewBoxF());
-            return;
-        }
-        p.save();
-        p.setTransform(e.parents, true);
-        renderer.render(&p, e.id, e.own);
-        p.restore();
-    }
+    void render(QPainter& p, const SvgElement& e) { renderElement(renderer, p, e.id, e.parents, e.own); }
 
     const QImage& mask(SvgElement& e) {
         if (!e.maskBuilt) {
@@ -89,12 +103,40 @@ std::shared_ptr<SvgDoc> documentFor(const std::string& path) {
     auto& d = docs[path];
     if (!d) {
         d = std::make_shared<SvgDoc>();
+        d->path = path;
         QString name = QString::fromStdString(path);
         if (QFileInfo::exists(name)) d->valid = d->renderer.load(name) && d->renderer.isValid();
     }
     return d;
 }
 
+}  // namespace
+
+namespace {
+// Starts making the picture of `e` for `map` on a worker, with a renderer of
+// the worker's own; the finished picture waits in `doc.pending` and asks for a
+// repaint.
+void makeLater(SvgDoc& doc, const SvgElement& e, const std::pair<std::string, std::uint64_t>& id,
+               const DeviceMap& map, const RasterPlan& plan, bool antialias, const TintState& tint) {
+    // Finished pictures of the element for other maps that nobody took are outdated.
+    std::erase_if(doc.pending, [&](const auto& kv) { return kv.second->done && kv.first.first == id.first; });
+    auto job = std::make_shared<PendingRaster>();
+    doc.pending[id] = job;
+    sharedWorker("rasters").run(
+        [job, path = doc.path, element = e.id, parents = e.parents, own = e.own, bounds = e.bounds, map, plan,
+         antialias, tint] {
+            static thread_local std::map<std::string, std::unique_ptr<QSvgRenderer>> renderers;
+            auto& renderer = renderers[path];
+            if (!renderer) renderer = std::make_unique<QSvgRenderer>(QString::fromStdString(path));
+            job->result = makeRaster(
+                bounds, map, plan, antialias,
+                [&](QPainter& p) { renderElement(*renderer, p, element, parents, own); }, &tint);
+        },
+        [job] {
+            job->done = true;
+            touchDisplayGeneration();
+        });
+}
 }  // namespace
 
 struct Vector::Cache {
@@ -146,12 +188,31 @@ void Vector::paintContent(Canvas& canvas) const {
     std::uint64_t key = mixKey(look, plan.key);
     if (c.rasterKey != key && c.before && c.beforeKey == key) c.swapWithBefore();
     if (c.rasterKey != key || !c.raster) {
-        auto& slot = c.doc->rasters[{element_, key}];
+        const std::pair<std::string, std::uint64_t> id{element_, key};
+        auto& slot = c.doc->rasters[id];
         auto shared = slot.lock();
         // While the map keeps changing (a pinch, a turn) the old picture is
-        // shown transformed; the exact one is made once the map holds for a frame.
+        // shown transformed; the exact one is made once the map holds for a
+        // frame: for the window on a worker, so that the frame after a pinch
+        // does not wait for every picture of the board.
         bool mayWait = c.raster && canvas.interactive() && c.rasterLook == look && c.rasterMap != map.key;
-        if (!shared && (!mayWait || c.gate.ready(key))) {
+        const bool later = mayWait && Loop::hasCurrent();
+        bool now = false;
+        if (!shared && later) {
+            auto pending = c.doc->pending.find(id);
+            if (pending == c.doc->pending.end()) {
+                if (c.gate.ready(key)) makeLater(*c.doc, *el, id, map, plan, canvas.antialias(), canvas.tint());
+                else touchDisplayGeneration();  // paint again, to see whether the map held
+            } else if (pending->second->done) {
+                Raster r = std::move(pending->second->result);
+                c.doc->pending.erase(pending);
+                if (r.isNull()) now = true;  // too big for a picture: drawn directly below
+                else slot = shared = std::make_shared<Raster>(std::move(r));
+            }
+        } else if (!shared) {
+            now = !mayWait || c.gate.ready(key);
+        }
+        if (now) {
             TintState tint = canvas.tint();
             Raster r = makeRaster(
                 el->bounds, map, plan, canvas.antialias(), [&](QPainter& p) { c.doc->render(p, *el); }, &tint);
@@ -176,7 +237,7 @@ void Vector::paintContent(Canvas& canvas) const {
             c.rasterKey = key;
             c.rasterLook = look;
             c.rasterMap = map.key;
-        } else {
+        } else if (!later) {
             touchDisplayGeneration();  // paint again, then with the exact picture
         }
     }

@@ -4,8 +4,13 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <QImageWriter>
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <zlib.h>
 
 #include "platform/files/files.h"
@@ -59,42 +64,189 @@ void putChunk(Bytes& out, const char type[4], const std::uint8_t* data, std::siz
     putU32(out, static_cast<std::uint32_t>(crc));
 }
 
-// RGBA PNG with the Sub filter and fast run-length deflate. Keyframe snapshots
-// are large and mostly transparent; Qt's encoder spends most of its time on
-// filter heuristics that buy nothing here.
-Bytes writePng(const QImage& source) {
-    QImage rgba = source.convertToFormat(QImage::Format_RGBA8888);
-    if (rgba.isNull()) return {};
-    const int w = rgba.width(), h = rgba.height();
-    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
-    Bytes raw((rowBytes + 1) * h);
-    for (int y = 0; y < h; ++y) {
+// Deflate bits, least significant first, as the format packs them.
+class BitWriter {
+public:
+    explicit BitWriter(Bytes& out) : out_(out) {}
+    void put(std::uint32_t value, int count) {
+        acc_ |= static_cast<std::uint64_t>(value) << used_;
+        used_ += count;
+        while (used_ >= 8) {
+            out_.push_back(static_cast<std::uint8_t>(acc_));
+            acc_ >>= 8;
+            used_ -= 8;
+        }
+    }
+    // A Huffman code goes most significant bit first.
+    void code(std::uint32_t code, int length) {
+        std::uint32_t reversed = 0;
+        for (int i = 0; i < length; ++i) reversed |= ((code >> i) & 1u) << (length - 1 - i);
+        put(reversed, length);
+    }
+    // An empty stored block ends on a byte boundary, as zlib's sync flush does.
+    void align() {
+        put(0, 3);
+        if (used_) put(0, 8 - used_);
+        out_.insert(out_.end(), {0x00, 0x00, 0xFF, 0xFF});
+    }
+
+private:
+    Bytes& out_;
+    std::uint64_t acc_ = 0;
+    int used_ = 0;
+};
+
+// `count` zero bytes as one block of the fixed codes: a literal 0, then copies
+// of 258 bytes from one byte back, then literal zeros for the rest.
+void putZeros(Bytes& out, std::size_t count) {
+    BitWriter bits(out);
+    bits.put(0b010, 3);  // not final; fixed codes
+    constexpr std::uint32_t kZero = 0x30, kLength258 = 0xC5, kEnd = 0;
+    bits.code(kZero, 8);
+    std::size_t left = count - 1;
+    for (; left >= 258; left -= 258) {
+        bits.code(kLength258, 8);
+        bits.code(0, 5);  // distance 1
+    }
+    for (; left > 0; --left) bits.code(kZero, 8);
+    bits.code(kEnd, 7);
+    bits.align();
+}
+
+// Adler-32 of `count` zero bytes, to be combined with the checksum before them.
+uLong adlerOfZeros(std::size_t count) { return (static_cast<uLong>(count % 65521) << 16) | 1; }
+
+bool rowEmpty(const QImage& image, int y) {
+    const auto* p = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+    const int w = image.width();
+    for (int x = 0; x < w; ++x)
+        if (p[x]) return false;
+    return true;
+}
+
+// One band of rows of the picture as deflate blocks that end on a byte
+// boundary and are not final, with the Adler-32 of the rows. Wholly
+// transparent rows (no filter: all zero bytes) are written as runs of zeros;
+// the others are converted, filtered and deflated.
+struct Band {
+    int y0 = 0, y1 = 0;
+    Bytes packed;
+    uLong adler = 1;
+    bool ok = true;
+};
+
+void packRows(const QImage& source, int y0, int y1, z_stream& z, Band& band) {
+    const int w = source.width(), rows = y1 - y0;
+    // A view of the rows, converted the way Qt converts the whole picture.
+    const QImage view(source.constScanLine(y0), w, rows, source.bytesPerLine(), source.format());
+    const QImage rgba = view.convertToFormat(QImage::Format_RGBA8888);
+    if (rgba.isNull()) {
+        band.ok = false;
+        return;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4, rawSize = (rowBytes + 1) * rows;
+    // Left uninitialised: every byte is written below.
+    std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[rawSize]);
+    for (int y = 0; y < rows; ++y) {
         const std::uint8_t* src = rgba.constScanLine(y);
-        std::uint8_t* dst = raw.data() + y * (rowBytes + 1);
+        std::uint8_t* dst = raw.get() + y * (rowBytes + 1);
         dst[0] = 1;  // Sub
         std::memcpy(dst + 1, src, 4);
         for (std::size_t i = 4; i < rowBytes; ++i) dst[1 + i] = static_cast<std::uint8_t>(src[i] - src[i - 4]);
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    Bytes packed(packedSize);
-    z_stream z{};
-    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return {};
-    z.next_in = raw.data();
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = packed.data();
-    z.avail_out = static_cast<uInt>(packed.size());
-    int rc = deflate(&z, Z_FINISH);
-    packedSize = z.total_out;
-    deflateEnd(&z);
-    if (rc != Z_STREAM_END) return {};
+    band.adler = adler32_combine(band.adler, adler32(1, raw.get(), static_cast<uInt>(rawSize)),
+                                 static_cast<z_off_t>(rawSize));
+    if (deflateReset(&z) != Z_OK) {
+        band.ok = false;
+        return;
+    }
+    const std::size_t bound = deflateBound(&z, static_cast<uLong>(rawSize)) + 16;
+    std::unique_ptr<std::uint8_t[]> packed(new std::uint8_t[bound]);
+    z.next_in = raw.get();
+    z.avail_in = static_cast<uInt>(rawSize);
+    z.next_out = packed.get();
+    z.avail_out = static_cast<uInt>(bound);
+    const int rc = deflate(&z, Z_SYNC_FLUSH);
+    band.packed.insert(band.packed.end(), packed.get(), packed.get() + z.total_out);
+    if (rc != Z_OK || z.avail_in != 0) band.ok = false;
+}
+
+void packBand(const QImage& source, z_stream& z, Band& band) {
+    const std::size_t rowBytes = static_cast<std::size_t>(source.width()) * 4 + 1;
+    // Without alpha a pixel of zeros is black, not transparent.
+    const bool zeroIsClear = source.hasAlphaChannel();
+    auto empty = [&](int y) { return zeroIsClear && rowEmpty(source, y); };
+    for (int y = band.y0; y < band.y1 && band.ok;) {
+        const bool clear = empty(y);
+        int end = y + 1;
+        while (end < band.y1 && empty(end) == clear) ++end;
+        if (clear) {
+            const std::size_t zeros = rowBytes * static_cast<std::size_t>(end - y);
+            putZeros(band.packed, zeros);
+            band.adler = adler32_combine(band.adler, adlerOfZeros(zeros), static_cast<z_off_t>(zeros));
+        } else {
+            packRows(source, y, end, z, band);
+        }
+        y = end;
+    }
+}
+
+// RGBA PNG with the Sub filter and fast run-length deflate. Keyframe snapshots
+// are large and mostly transparent; Qt's encoder spends most of its time on
+// filter heuristics that buy nothing here. Bands of rows are deflated at the
+// same time on several threads, each taking the next band when done with one,
+// and joined into one zlib stream.
+Bytes writePng(const QImage& input) {
+    // Bands are views of the picture's rows: pictures of other depths are widened first.
+    const QImage source = input.depth() == 32 ? input : input.convertToFormat(QImage::Format_ARGB32);
+    if (source.isNull()) return {};
+    const int w = source.width(), h = source.height();
+    constexpr int kBandRows = 32;
+    const int count = std::max(1, (h + kBandRows - 1) / kBandRows);
+    std::vector<Band> bands(count);
+    for (int i = 0; i < count; ++i) {
+        bands[i].y0 = i * kBandRows;
+        bands[i].y1 = std::min(h, (i + 1) * kBandRows);
+    }
+    std::atomic<int> next{0};
+    auto work = [&] {
+        z_stream z{};
+        const bool ready = deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) == Z_OK;
+        for (int i; (i = next++) < count;) {
+            if (ready) packBand(source, z, bands[i]);
+            else bands[i].ok = false;
+        }
+        if (ready) deflateEnd(&z);
+    };
+    {
+        const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        std::vector<std::jthread> helpers;
+        // Without more threads the bands are shared by those there are.
+        try {
+            for (int i = 1; i < std::min(threads, count); ++i) helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+        }
+        work();
+    }
+    Bytes zlib = {0x78, 0x01};
+    uLong adler = 1;
+    for (const Band& band : bands) {
+        if (!band.ok) return {};
+        zlib.insert(zlib.end(), band.packed.begin(), band.packed.end());
+        const auto length = static_cast<z_off_t>((static_cast<std::size_t>(w) * 4 + 1) * (band.y1 - band.y0));
+        adler = adler32_combine(adler, band.adler, length);
+    }
+    zlib.insert(zlib.end(), {0x03, 0x00});  // an empty final block of the fixed codes
+    putU32(zlib, static_cast<std::uint32_t>(adler));
 
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.reserve(out.size() + zlib.size() + 64);
     Bytes ihdr;
     putU32(ihdr, static_cast<std::uint32_t>(w));
     putU32(ihdr, static_cast<std::uint32_t>(h));
     ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
     putChunk(out, "IHDR", ihdr.data(), ihdr.size());
-    putChunk(out, "IDAT", packed.data(), packedSize);
+    putChunk(out, "IDAT", zlib.data(), zlib.size());
     putChunk(out, "IEND", nullptr, 0);
     return out;
 }
@@ -130,9 +282,25 @@ Bytes encodeJpeg(const Image& image, int quality) {
 }
 
 std::string base64Encode(const Bytes& bytes) {
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<qsizetype>(bytes.size()));
-    return data.toBase64().toStdString();
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out((bytes.size() + 2) / 3 * 4, '=');
+    const std::uint8_t* in = bytes.data();
+    char* o = out.data();
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3, o += 4) {
+        const std::uint32_t v = std::uint32_t(in[i]) << 16 | std::uint32_t(in[i + 1]) << 8 | in[i + 2];
+        o[0] = kAlphabet[v >> 18];
+        o[1] = kAlphabet[(v >> 12) & 63];
+        o[2] = kAlphabet[(v >> 6) & 63];
+        o[3] = kAlphabet[v & 63];
+    }
+    if (const std::size_t rest = bytes.size() - i) {
+        const std::uint32_t v = std::uint32_t(in[i]) << 16 | (rest > 1 ? std::uint32_t(in[i + 1]) << 8 : 0);
+        o[0] = kAlphabet[v >> 18];
+        o[1] = kAlphabet[(v >> 12) & 63];
+        if (rest > 1) o[2] = kAlphabet[(v >> 6) & 63];
+    }
+    return out;
 }
 
 Bytes base64Decode(const std::string& text) {

@@ -27,6 +27,8 @@ Loop::~Loop() {
 
 Loop& Loop::current() { return *g_current; }
 
+bool Loop::hasCurrent() { return g_current != nullptr; }
+
 void Loop::post(Task task) {
     // All under the lock: once it is released the UI thread may run the task,
     // finish and destroy the loop, so a worker must not touch it afterwards.
@@ -49,10 +51,18 @@ void Loop::runPosted() {
     }
 }
 
-std::uint64_t Loop::addFrameListener(FrameListener listener) {
+std::uint64_t Loop::addFrameListener(FrameListener listener) { return addFrameListener(std::move(listener), {}); }
+
+std::uint64_t Loop::addFrameListener(FrameListener listener, std::function<bool()> wanted) {
     auto id = nextListenerId_++;
-    frameListeners_.emplace(id, std::move(listener));
+    frameListeners_.emplace(id, Listener{std::move(listener), std::move(wanted)});
     return id;
+}
+
+bool Loop::wantsFrames() const {
+    for (const auto& [id, l] : frameListeners_)
+        if (!l.wanted || l.wanted()) return true;
+    return false;
 }
 
 void Loop::removeFrameListener(std::uint64_t id) { frameListeners_.erase(id); }
@@ -70,7 +80,7 @@ void Loop::runFrame(double dt) {
     for (auto id : ids) {
         auto it = frameListeners_.find(id);
         if (it == frameListeners_.end()) continue;
-        auto listener = it->second;  // a copy: the listener may remove itself
+        auto listener = it->second.run;  // a copy: the listener may remove itself
         listener(dt);
     }
 }

@@ -26,14 +26,23 @@ public:
 
     // The loop of this process; set by whichever loop was created last.
     static Loop& current();
+    // Whether there is one (painting for a tool may run without).
+    static bool hasCurrent();
 
     // Queues a task for the UI thread; safe from any thread.
     void post(Task task);
 
     // Frame callbacks, run once per frame in the order added. The returned id
     // removes the listener; removal during a frame takes effect at once.
+    // A listener keeps the frame clock running for as long as it is added; one
+    // added with `wanted` only while wanted() says so, so that the clock of an
+    // idle program sleeps. wanted() is asked after every frame and whenever the
+    // program is about to wait for events; it must be cheap and change nothing.
     std::uint64_t addFrameListener(FrameListener listener);
+    std::uint64_t addFrameListener(FrameListener listener, std::function<bool()> wanted);
     void removeFrameListener(std::uint64_t id);
+    // Whether any listener needs frames now.
+    bool wantsFrames() const;
 
     double frameRate() const { return frameRate_; }
     virtual void setFrameRate(double fps);
@@ -67,6 +76,8 @@ protected:
     void runPosted();
     // Advances the frame clock by dt and runs the frame listeners.
     void runFrame(double dt);
+    // Advances the frame clock without a frame: time that passed while it slept.
+    void skipTime(double dt) { now_ += dt; }
     // Tells the implementation that a task was posted (any thread, with the
     // loop's lock held).
     virtual void wake() {}
@@ -86,7 +97,11 @@ private:
     bool fixedStep_ = false;
     double now_ = 0;
     std::uint64_t nextListenerId_ = 1;
-    std::map<std::uint64_t, FrameListener> frameListeners_;
+    struct Listener {
+        FrameListener run;
+        std::function<bool()> wanted;  // empty: always
+    };
+    std::map<std::uint64_t, Listener> frameListeners_;
 };
 
 // The loop for tests: time moves only when a test advances it.

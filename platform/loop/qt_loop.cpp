@@ -1,3 +1,4 @@
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
@@ -11,14 +12,32 @@ QtLoop::QtLoop() {
     connect(&timer_, &QTimer::timeout, this, &QtLoop::tick);
     clock_.start();
     setFrameRate(frameRate());
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &QtLoop::aboutToWait);
+    // Everything that happens while the clock sleeps arrives as an event: the
+    // frame time is brought up to date before any handler reads it.
+    QCoreApplication::instance()->installEventFilter(this);
 }
+
+int QtLoop::intervalMs() const { return std::max(1, static_cast<int>(std::lround(1000.0 / frameRate()))); }
 
 void QtLoop::setFrameRate(double fps) {
     Loop::setFrameRate(fps);
-    timer_.start(std::max(1, static_cast<int>(std::lround(1000.0 / frameRate()))));
+    if (!sleeping_) timer_.start(intervalMs());
 }
 
 void QtLoop::wake() { QMetaObject::invokeMethod(this, "drainPosted", Qt::QueuedConnection); }
+
+void QtLoop::catchUp() {
+    qint64 t = clock_.nsecsElapsed();
+    skipTime((t - lastTick_) / 1e9);
+    lastTick_ = t;
+}
+
+bool QtLoop::eventFilter(QObject*, QEvent*) {
+    if (sleeping_) catchUp();
+    return false;
+}
 
 void QtLoop::tick() {
     qint64 t = clock_.nsecsElapsed();
@@ -29,6 +48,19 @@ void QtLoop::tick() {
     dt = fixedStep() ? 1.0 / frameRate() : std::clamp(dt, 0.0, 4.0 / frameRate());
     runPosted();
     runFrame(dt);
+    if (!wantsFrames()) {
+        timer_.stop();
+        sleeping_ = true;
+    }
+}
+
+void QtLoop::aboutToWait() {
+    if (!sleeping_ || quitRequested_ || !wantsFrames()) return;
+    catchUp();
+    sleeping_ = false;
+    timer_.start(intervalMs());
+    // The first frame runs at once, so that what woke the clock shows without delay.
+    QMetaObject::invokeMethod(this, &QtLoop::tick, Qt::QueuedConnection);
 }
 
 void QtLoop::quit(int exitCode) {

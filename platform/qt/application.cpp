@@ -56,10 +56,14 @@ Application::Application(int& argc, char** argv) {
     impl_->device = makeQtDevice(impl_->window.get());
     impl_->window->onResized = [this](int w, int h) { impl_->device->windowResized(w, h); };
     impl_->permissions = makeDesktopPermissions(impl_->loop);
-    impl_->loop.addFrameListener([this](double dt) {
-        impl_->stage->advanceFrame(dt);
-        impl_->window->frame();
-    });
+    // The stage asks for frames only while something moves or changed, so an
+    // idle board lets the frame clock sleep.
+    impl_->loop.addFrameListener(
+        [this](double dt) {
+            impl_->stage->advanceFrame(dt);
+            impl_->window->frame();
+        },
+        [this] { return impl_->window->needsFrame() || impl_->stage->needsFrames(); });
 }
 
 Application::~Application() = default;

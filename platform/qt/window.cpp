@@ -45,7 +45,12 @@ void StageWindow::frame() {
         if (wantIm) QGuiApplication::inputMethod()->show();
         else QGuiApplication::inputMethod()->hide();
     }
-    if (displayGeneration() != paintedGeneration_) update();
+    seenGeneration_ = displayGeneration();
+    if (seenGeneration_ != paintedGeneration_) update();
+}
+
+bool StageWindow::needsFrame() const {
+    return displayGeneration() != seenGeneration_ || (stage_.focus() != nullptr) != imEnabled_;
 }
 
 void StageWindow::paintEvent(QPaintEvent*) {

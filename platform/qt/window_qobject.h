@@ -23,6 +23,9 @@ public:
     // Called once per frame after the stage advanced: repaints when the display
     // tree changed, and follows the stage's keyboard focus for the input method.
     void frame();
+    // Whether a frame has something to do for the window: the display tree
+    // changed since the last one, or the input method is to follow the focus.
+    bool needsFrame() const;
     // Run on every resize, after the stage took the new size.
     std::function<void(int width, int height)> onResized;
     // Run after every paint of the window.
@@ -48,6 +51,7 @@ private:
 
     Stage& stage_;
     std::uint64_t paintedGeneration_ = ~0ull;
+    std::uint64_t seenGeneration_ = ~0ull;  // at the last frame
     bool imEnabled_ = false;
     struct TouchPoint {
         bool primary;

@@ -138,7 +138,7 @@ struct Tweens::Tween {
 };
 
 Tweens::Tweens(Loop& loop) : loop_(loop) {
-    listener_ = loop_.addFrameListener([this](double) { frame(); });
+    listener_ = loop_.addFrameListener([this](double) { frame(); }, [this] { return !tweens_.empty(); });
 }
 
 Tweens::~Tweens() { loop_.removeFrameListener(listener_); }

@@ -136,6 +136,36 @@ TEST_F(KeyframesTest, DrawingCaptureIsOneOrATransparentSnapshotOfTheDrawingArea)
     EXPECT_DOUBLE_EQ(app.aniTavlo->alpha(), 0.3);
 }
 
+TEST_F(KeyframesTest, ASnapshotShownAgainCapturesToTheSamePixels) {
+    // Soft edges of every alpha, where rounding would show.
+    addStroke();
+    auto line = std::make_shared<Shape>();
+    line->graphics().lineStyle(7, 0x2060C0, 0.6);
+    line->graphics().moveTo(100, 1400);
+    line->graphics().curveTo(700, 100, 1350, 1300);
+    app.myTavlo->addChild(line);
+    app.shapeArray.push_back(line.get());
+    app.size = 2;
+    const std::string entry = app.keyframes.test_ani_doodle();
+    auto first = decodeImage(base64Decode(entry));
+    ASSERT_TRUE(first);
+
+    app.erasing.clear_layers_noani();
+    app.keyframes.test_ani_doodle_show(entry);
+    h.drain();
+    ASSERT_TRUE(app.ispng);
+    auto again = decodeImage(base64Decode(app.keyframes.test_ani_doodle()));
+    ASSERT_TRUE(again);
+    int soft = 0;
+    for (int y = 0; y < first->height(); ++y)
+        for (int x = 0; x < first->width(); ++x) {
+            const std::uint32_t p = first->pixel(x, y);
+            soft += (p >> 24) > 0 && (p >> 24) < 255;
+            ASSERT_EQ(again->pixel(x, y), p) << x << "," << y;
+        }
+    EXPECT_GT(soft, 100);
+}
+
 TEST_F(KeyframesTest, ShowingEntries) {
     addStroke();
     const std::string snapshot = app.keyframes.test_ani_doodle();

@@ -279,9 +279,10 @@ TEST(PlaybackRest, ANewBoardLeavesThePageAsAfterTheEnd) {
              a.animation_name_array = {"Corner"};
              a.play_string.handle_animated_list(0);
          }},
-        {"file", [](SportsTavlo& a, const std::string& play) {
+        {"handed over", [](SportsTavlo& a, const std::string& play) {
+             // A content address is read in the handler, so the board changes at once.
              a.opening.read_content = [file = play + "*" + std::to_string(a.sport)](const std::string&) { return file; };
-             a.opening.onInvoke("file:///docs/Corner.txt");
+             a.opening.onInvoke("content://docs/Corner.txt");
          }},
         {"new", [](SportsTavlo& a, const std::string&) { a.plays.myhandler_new_animation(); }},
     };

@@ -107,3 +107,33 @@ TEST(StageFrameRate, FollowsTheLoop) {
 }
 
 }  // namespace
+
+TEST(StageFrames, AreWantedOnlyWhileSomethingOnTheStageMoves) {
+    Stage stage(100, 100);
+    auto holder = std::make_shared<Container>();
+    stage.addChild(holder);
+    EXPECT_FALSE(stage.needsFrames()) << "an empty stage sleeps";
+
+    auto clip = std::make_shared<Clip>(3);
+    clip->stop();
+    holder->addChild(clip);
+    EXPECT_TRUE(stage.needsFrames()) << "a new clip still shows its first frame";
+    stage.advanceFrame(1.0 / 60);
+    EXPECT_FALSE(stage.needsFrames()) << "a stopped clip";
+    clip->play();
+    EXPECT_TRUE(stage.needsFrames()) << "a playing clip, deep in the tree";
+    clip->stop();
+
+    auto listener = std::make_shared<DisplayObject>();
+    holder->addChild(listener);
+    listener->addEventListener(EventType::EnterFrame, &stage, 1, [](Event&) {});
+    EXPECT_TRUE(stage.needsFrames()) << "an EnterFrame listener";
+    listener->removeEventListener(EventType::EnterFrame, &stage, 1);
+    EXPECT_FALSE(stage.needsFrames());
+    stage.addEventListener(EventType::EnterFrame, &stage, 2, [](Event&) {});
+    EXPECT_TRUE(stage.needsFrames()) << "the stage's own listener";
+    stage.removeEventListener(EventType::EnterFrame, &stage, 2);
+
+    Clip playingOffStage(3);
+    EXPECT_FALSE(stage.needsFrames()) << "clips off the stage do not count";
+}

@@ -6,9 +6,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "platform/display/canvas_impl.h"
 #include "platform/display/display.h"
+#include "platform/image/image_impl.h"
+#include "platform/loop/loop.h"
 
 using namespace tavlo;
 
@@ -16,6 +19,15 @@ namespace {
 
 std::uint32_t rgbOf(std::uint32_t argb) { return argb & 0xFFFFFF; }
 int alphaOf(std::uint32_t argb) { return int(argb >> 24); }
+
+// The stage painted as the window paints it, into a fresh transparent picture.
+QImage windowFrame(const Stage& stage) {
+    QImage target(int(stage.stageWidth()), int(stage.stageHeight()), QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    QPainter p(&target);
+    paintStage(stage, p);
+    return target;
+}
 
 std::shared_ptr<Shape> filledRect(double x, double y, double w, double h, std::uint32_t rgb, double alpha = 1) {
     auto s = std::make_shared<Shape>();
@@ -252,24 +264,27 @@ TEST_F(VectorArt, WindowRepaintsMatchExactPicturesInTurnedViews) {
         for (auto o : std::vector<DisplayPtr>{art, disc, label, bitmap}) view->addChild(o);
         return view;
     };
+    // Without a loop the pictures are made at once; with one, a window's are
+    // made on a worker and land with its completions.
+    for (bool worker : {false, true}) {
+    SCOPED_TRACE(worker ? "made on a worker" : "made at once");
+    std::optional<ManualLoop> loop;
+    if (worker) loop.emplace();
     Stage stage(300, 300);
     auto view = scene(stage);
-    auto window = [&] {
-        QImage target(300, 300, QImage::Format_ARGB32_Premultiplied);
-        target.fill(Qt::transparent);
-        QPainter p(&target);
-        paintStage(stage, p);
-        return target;
-    };
+    auto window = [&] { return windowFrame(stage); };
     struct View {
         double rotation, scale;
     } views[] = {{0, 1}, {90, 1}, {90, 1.7}, {-33, 0.8}, {180, 1.25}};
-    for (auto v : views) {
+    for (const auto& v : views) {
         view->setRotation(v.rotation);
         view->setScale(v.scale);
-        window();  // the first repaint after a change may show the old pictures
-        auto before = displayGeneration();
+        window();  // the first repaints after a change may show the old pictures
         window();
+        if (loop && &v != &views[0]) EXPECT_GT(loop->pendingJobs(), 0) << "pictures for the new view are being made";
+        if (loop) loop->drain();
+        window();
+        auto before = displayGeneration();
         QImage shown = window();
         EXPECT_EQ(displayGeneration(), before) << "settled pictures ask for no more repaints";
 
@@ -292,6 +307,7 @@ TEST_F(VectorArt, WindowRepaintsMatchExactPicturesInTurnedViews) {
             }
         EXPECT_GT(ink, 2000) << v.rotation;
         EXPECT_LT(off, ink / 25) << "rotation " << v.rotation << " scale " << v.scale;
+    }
     }
 }
 
@@ -329,13 +345,7 @@ TEST_F(VectorArt, ZoomedInArtworkFollowsAPan) {
     art->setScale(30);
     art->setPosition(150 - 50 * 30, 150 - 50 * 30);  // the circle's centre in the middle
     stage.addChild(art);
-    auto window = [&] {
-        QImage target(300, 300, QImage::Format_ARGB32_Premultiplied);
-        target.fill(Qt::transparent);
-        QPainter p(&target);
-        paintStage(stage, p);
-        return target;
-    };
+    auto window = [&] { return windowFrame(stage); };
     QImage shown = window();
     EXPECT_EQ(shown.pixel(150, 150), 0xFFFF0000u);
     EXPECT_EQ(shown.pixel(5, 5), 0xFFFF0000u);
@@ -418,6 +428,58 @@ TEST(Text, AlignmentPlacesTheLineInTheBox) {
     EXPECT_LT(left[0], 5);
     EXPECT_LT(left[0], left[1]);
     EXPECT_LT(left[1], left[2]);
+}
+
+TEST(Render, AScaledPictureShowsAtOnceAndTheSameOnceItsCopyIsMade) {
+    ManualLoop loop;
+    // A keyframe picture: thin diagonal strokes over a large transparent picture.
+    QImage q(1440, 1524, QImage::Format_ARGB32_Premultiplied);
+    q.fill(Qt::transparent);
+    {
+        QPainter p(&q);
+        p.setPen(QPen(QColor(200, 30, 30), 6));
+        for (int i = 0; i < 6; ++i) p.drawLine(100 + i * 200, 100, 300 + i * 200, 1400);
+    }
+    const Image picture = wrapQImage(q);
+    Stage stage(1080, 1920);
+    auto board = std::make_shared<Container>();
+    board->setPosition(540, 960);
+    board->setScale(2.25);
+    auto bitmap = std::make_shared<Bitmap>(picture, true);
+    bitmap->setPosition(-720, -762);
+    bitmap->setAlpha(0.3);
+    board->addChild(bitmap);
+    stage.addChild(board);
+    stage.setQuality(Quality::Low);
+    auto window = [&] { return windowFrame(stage); };
+    auto ink = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2) n += qAlpha(img.pixel(x, y)) > 0;
+        return n;
+    };
+    const QImage first = window();
+    window();  // asks for the scaled copy, made on a worker
+    EXPECT_EQ(loop.pendingJobs(), 1);
+    const QImage meanwhile = window();
+    const auto before = displayGeneration();
+    loop.drain();
+    EXPECT_NE(displayGeneration(), before) << "a finished copy asks for a repaint";
+    const QImage settled = window();
+    EXPECT_EQ(loop.pendingJobs(), 0);
+    const int expected = ink(settled);
+    ASSERT_GT(expected, 10000);
+    for (const QImage* shown : {&first, &meanwhile}) EXPECT_NEAR(ink(*shown), expected, expected / 20);
+
+    // A bitmap gone before its copy is done leaves nothing behind.
+    board->setScale(2);
+    window();
+    window();
+    EXPECT_EQ(loop.pendingJobs(), 1);
+    board->removeChild(bitmap.get());
+    bitmap.reset();
+    loop.drain();
+    EXPECT_EQ(ink(window()), 0);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <cstring>
+#include <optional>
 #include <random>
+#include <zlib.h>
 
 #include "platform/files/files.h"
 #include "platform/image/image.h"
@@ -109,6 +112,81 @@ TEST_F(CodecTest, PngRoundTripKeepsAlpha) {
             ASSERT_NEAR(qGreen(a), qGreen(b), 2);
             ASSERT_NEAR(qBlue(a), qBlue(b), 2);
         }
+}
+
+// Premultiplied pictures the way snapshots come: rows with nothing, rows with
+// strokes of every alpha, and transparent runs that cross the encoder's bands.
+QImage snapshotLike(int w, int h, int emptyFrom, int emptyTo, unsigned seed) {
+    QImage q(w, h, QImage::Format_ARGB32_Premultiplied);
+    q.fill(Qt::transparent);
+    std::mt19937 random(seed);
+    for (int y = 0; y < h; ++y) {
+        if (y >= emptyFrom && y < emptyTo) continue;
+        auto* line = reinterpret_cast<QRgb*>(q.scanLine(y));
+        for (int x = (y * 7) % 5; x < w; x += 1 + static_cast<int>(random() % 9)) {
+            const int a = static_cast<int>(random() % 256);
+            auto c = [&] { return a ? static_cast<int>(random() % (a + 1)) : 0; };
+            line[x] = qRgba(c(), c(), c(), a);
+        }
+    }
+    return q;
+}
+
+// The zlib stream of a PNG's IDAT chunks, inflated with its checksum checked.
+std::optional<Bytes> inflatedData(const Bytes& png, std::size_t expected) {
+    Bytes packed;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::uint32_t n = std::uint32_t(png[at]) << 24 | std::uint32_t(png[at + 1]) << 16 |
+                                std::uint32_t(png[at + 2]) << 8 | png[at + 3];
+        if (std::string(png.begin() + at + 4, png.begin() + at + 8) == "IDAT")
+            packed.insert(packed.end(), png.begin() + at + 8, png.begin() + at + 8 + n);
+        at += 12 + n;
+    }
+    Bytes raw(expected + 1);
+    uLongf size = raw.size();
+    if (uncompress(raw.data(), &size, packed.data(), packed.size()) != Z_OK) return std::nullopt;
+    raw.resize(size);
+    return raw;
+}
+
+TEST_F(CodecTest, PngDecodesToTheSamePremultipliedPixels) {
+    struct Case {
+        int w, h, emptyFrom, emptyTo;
+    } cases[] = {
+        {1440, 1524, 0, 200},   // a snapshot: wholly transparent rows, then strokes
+        {1440, 1524, 0, 1524},  // nothing drawn: runs far longer than one copy
+        {300, 97, 20, 70},      // a transparent run across the bands
+        {1, 1, 0, 0},
+        {5, 1, 0, 1},
+        {2, 700, 650, 700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const QImage picture = snapshotLike(c.w, c.h, c.emptyFrom, c.emptyTo, c.w + c.h);
+        const Bytes png = encodePng(wrapQImage(QImage(picture)));
+        ASSERT_FALSE(png.empty());
+        const auto raw = inflatedData(png, (std::size_t(c.w) * 4 + 1) * c.h);
+        ASSERT_TRUE(raw) << "the zlib stream or its checksum is broken";
+        EXPECT_EQ(raw->size(), (std::size_t(c.w) * 4 + 1) * c.h);
+        auto back = decodeImage(png);
+        ASSERT_TRUE(back);
+        const QImage q = qOf(*back);
+        ASSERT_EQ(q.size(), picture.size());
+        ASSERT_EQ(q.format(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < c.h; ++y)
+            ASSERT_EQ(std::memcmp(q.constScanLine(y), picture.constScanLine(y), std::size_t(c.w) * 4), 0) << "row " << y;
+    }
+}
+
+TEST_F(CodecTest, PngOfAPictureWithoutAlphaKeepsItsBlackRowsOpaque) {
+    QImage picture(40, 90, QImage::Format_RGB32);
+    std::memset(picture.bits(), 0, picture.sizeInBytes());  // zero words: black, without alpha
+    picture.setPixel(3, 50, 0xFF336699);
+    auto back = decodeImage(encodePng(wrapQImage(QImage(picture))));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(back->pixel(39, 89), 0xFF000000u);
+    EXPECT_EQ(back->pixel(3, 50), 0xFF336699u);
 }
 
 TEST_F(CodecTest, JpegQualityChangesTheSize) {

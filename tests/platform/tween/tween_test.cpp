@@ -371,3 +371,19 @@ TEST_F(TweenTest, DelayedCallsRunOnceAndCanBeCancelled) {
     EXPECT_EQ(ran.size(), 2u);
     EXPECT_EQ(tweens.count(), 0);
 }
+
+TEST(TweenFrames, AreWantedWhileATweenOrDelayedCallWaits) {
+    ManualLoop loop;
+    Tweens tweens(loop);
+    auto obj = std::make_shared<DisplayObject>();
+    EXPECT_FALSE(loop.wantsFrames());
+    tweens.to(*obj, 0.1, {{Prop::X, 10}});
+    EXPECT_TRUE(loop.wantsFrames());
+    loop.advance(0.2);
+    EXPECT_DOUBLE_EQ(obj->x(), 10);
+    EXPECT_FALSE(loop.wantsFrames());
+    tweens.delayedCall(0.1, [] {});
+    EXPECT_TRUE(loop.wantsFrames());
+    loop.advance(0.2);
+    EXPECT_FALSE(loop.wantsFrames());
+}

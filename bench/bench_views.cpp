@@ -1,0 +1,56 @@
+// Pinch and turn of the whole real board (sport 14 at 1080 by 1920, both teams
+// and the pool, 40 strokes, 10 labels and a keyframe picture): each frame the
+// fingers spread or close a little and turn the board, then the frame runs and
+// the stage is painted. Also the first frame after the fingers stop, which
+// draws the board sharp again.
+#include <cmath>
+
+#include "bench/board_fixture.h"
+
+namespace {
+
+using namespace tavlo;
+
+// The gesture's step of a frame: about the board's centre, in and out again.
+void gestureStep(Container& board, int frame) {
+    const double scale = frame % 40 < 20 ? 1.012 : 1 / 1.012;
+    board.setScaleX(board.scaleX() * scale);
+    board.setScaleY(board.scaleY() * scale);
+    board.setRotation(board.rotation() + (frame % 80 < 40 ? 0.8 : -0.8));
+}
+
+void BM_PinchTurnBoard(benchmark::State& state) {
+    bench::RealBoard board;
+    board.dress();
+    Container& play = *board.app->myPlay;
+    board.frame();
+    int frame = 0;
+    for (auto _ : state) {
+        gestureStep(play, frame++);
+        board.frame();
+    }
+    state.SetLabel("target 4 ms");
+}
+BENCHMARK(BM_PinchTurnBoard)->Unit(benchmark::kMillisecond);
+
+// A few frames of the gesture, then the frame after the fingers stopped.
+void BM_PinchTurnSettle(benchmark::State& state) {
+    bench::RealBoard board;
+    board.dress();
+    Container& play = *board.app->myPlay;
+    int frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 4; ++i) {
+            gestureStep(play, frame++);
+            board.frame();
+        }
+        state.ResumeTiming();
+        board.frame();
+    }
+}
+BENCHMARK(BM_PinchTurnSettle)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+TAVLO_BENCHMARK_MAIN()
