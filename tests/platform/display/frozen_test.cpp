@@ -12,18 +12,11 @@
 #include "platform/display/canvas_impl.h"
 #include "platform/display/display.h"
 #include "platform/image/image.h"
+#include "tests/platform/display/window_frame.h"
 
 using namespace tavlo;
 
 namespace {
-
-QImage windowFrame(const Stage& stage) {
-    QImage target(int(stage.stageWidth()), int(stage.stageHeight()), QImage::Format_ARGB32_Premultiplied);
-    target.fill(Qt::transparent);
-    QPainter p(&target);
-    paintStage(stage, p);
-    return target;
-}
 
 int channelDiff(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
