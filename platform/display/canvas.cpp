@@ -1,11 +1,11 @@
-#include <algorithm>
-#include <cmath>
-#include <thread>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <QPaintEngine>
 #include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/display/canvas_impl.h"
@@ -300,7 +300,6 @@ QSize deviceSize(const QPaintDevice* d, double dpr) {
     if (d->devType() == QInternal::Image) return {d->width(), d->height()};
     return {int(std::ceil(d->width() * dpr)), int(std::ceil(d->height() * dpr))};
 }
-}  // namespace
 
 // Nearest-pixel copy of a premultiplied (or opaque) picture into a target
 // picture under an affine map from source to target pixels, blended source
@@ -408,6 +407,7 @@ void blitTransformed(const QImage& source, QImage& target, const QTransform& map
     std::unique_lock lock(shared->m);
     shared->done.wait(lock, [&] { return shared->left == 0; });
 }
+}  // namespace
 
 bool Canvas::drawFrozen(const Container& container, std::shared_ptr<FrozenPicture>& picture) {
     QPaintDevice* d = painter_.device();

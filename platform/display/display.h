@@ -266,8 +266,9 @@ public:
     // While frozen (the whole board under two fingers), the container is shown
     // from one picture of everything in it, made at the first paint and moved
     // by the container's own transform since: one copy a frame however much it
-    // holds. Any other change anywhere makes it paint as usual again and take
-    // a new picture. Unfrozen, it paints as usual at once.
+    // holds. Any other change makes that frame paint as usual, and a new
+    // picture follows once a frame passes without one. Unfrozen, it paints as
+    // usual at once.
     void setFrozen(bool on);
     bool frozen() const { return frozen_; }
 
