@@ -11,22 +11,26 @@ namespace {
 
 using namespace tavlo;
 
-// The gesture's step of a frame: about the board's centre, in and out again.
-void gestureStep(Container& board, int frame) {
-    const double scale = frame % 40 < 20 ? 1.012 : 1 / 1.012;
-    board.setScaleX(board.scaleX() * scale);
-    board.setScaleY(board.scaleY() * scale);
-    board.setRotation(board.rotation() + (frame % 80 < 40 ? 0.8 : -0.8));
+// The gesture's step of a frame, as the fingers report it: about the board's
+// centre, in and out again, and turning.
+void gestureStep(bench::RealBoard& board, int frame) {
+    TransformReport r;
+    r.scale = frame % 40 < 20 ? 1.012 : 1 / 1.012;
+    r.rotation = frame % 80 < 40 ? 0.8 : -0.8;
+    const Point centre = board.app->myPlay->localToGlobal({0, 0});
+    r.stageX = centre.x;
+    r.stageY = centre.y;
+    board.app->touch.onGesture(r);
 }
 
 void BM_PinchTurnBoard(benchmark::State& state) {
     bench::RealBoard board;
     board.dress();
-    Container& play = *board.app->myPlay;
+    gestureStep(board, 0);
     board.frame();
-    int frame = 0;
+    int frame = 1;
     for (auto _ : state) {
-        gestureStep(play, frame++);
+        gestureStep(board, frame++);
         board.frame();
     }
     state.SetLabel("target 4 ms");
@@ -37,14 +41,14 @@ BENCHMARK(BM_PinchTurnBoard)->Unit(benchmark::kMillisecond);
 void BM_PinchTurnSettle(benchmark::State& state) {
     bench::RealBoard board;
     board.dress();
-    Container& play = *board.app->myPlay;
     int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < 4; ++i) {
-            gestureStep(play, frame++);
+            gestureStep(board, frame++);
             board.frame();
         }
+        board.app->touch.onGestureEND({});
         state.ResumeTiming();
         board.frame();
     }

@@ -103,6 +103,7 @@ void Touch::add_multitouch_listeners() {
 }
 
 void Touch::remove_multitouch_listeners() {
+    app.myPlay->setFrozen(false);
     if (transformGesture) {
         transformGesture->onReport = {};
         transformGesture->detach();
@@ -123,6 +124,8 @@ void Touch::onGesture(const TransformReport& gesture) {
     const Point before = inParent(gesture.stageX - gesture.dx, gesture.stageY - gesture.dy);
     board->setPosition(board->x() + pivot.x - before.x, board->y() + pivot.y - before.y);
     if (gesture.scale == 1 && gesture.rotation == 0) return;
+    // Two fingers hold the whole board: it moves as one picture until they lift.
+    board->setFrozen(true);
     // Turn and scale about the fingers' centre, so the point under them stays there.
     const double r = gesture.rotation * M_PI / 180;
     const double cs = std::cos(r), sn = std::sin(r);
@@ -133,7 +136,10 @@ void Touch::onGesture(const TransformReport& gesture) {
     board->setScaleY(board->scaleY() * gesture.scale);
 }
 
-void Touch::onGestureEND(const TransformReport&) { player_rotate(-app.myPlay->rotation()); }
+void Touch::onGestureEND(const TransformReport&) {
+    app.myPlay->setFrozen(false);
+    player_rotate(-app.myPlay->rotation());
+}
 
 void Touch::tap_zoom(const Tap&) {
     app.tweens.to(*app.myPlay, 0.6, {{Prop::Scale, 1.4 * app.myPlay->scaleX()}}, Ease::StrongEaseOut);

@@ -1,5 +1,12 @@
+#include <QPaintEngine>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/display/canvas_impl.h"
 #include "platform/display/display_impl.h"
@@ -287,6 +294,217 @@ void Canvas::drawRaster(const Raster& r, QPointF shift) {
     painter_.setOpacity(1);
 }
 
+namespace {
+QSize deviceSize(const QPaintDevice* d, double dpr) {
+    if (!d) return {};
+    if (d->devType() == QInternal::Image) return {d->width(), d->height()};
+    return {int(std::ceil(d->width() * dpr)), int(std::ceil(d->height() * dpr))};
+}
+
+// Nearest-pixel copy of a premultiplied (or opaque) picture into a target
+// picture under an affine map from source to target pixels, blended source
+// over, rows shared by a few threads. Qt's own transformed path fetches and
+// blends pixel by pixel through generic stages and costs several times more.
+void blitTransformed(const QImage& source, QImage& target, const QTransform& map, const QRect& clip) {
+    bool invertible = false;
+    const QTransform inv = map.inverted(&invertible);
+    if (!invertible) return;
+    const QRect rows = clip & map.mapRect(QRectF(source.rect())).toAlignedRect();
+    if (rows.isEmpty()) return;
+    const int sw = source.width(), sh = source.height();
+    const bool opaque = source.format() == QImage::Format_RGB32;
+    // 16.16 fixed point: a target step of one pixel moves the source by (du, dv).
+    constexpr double kOne = 65536;
+    const double du = inv.m11(), dv = inv.m12();
+    const uchar* bits = source.constBits();
+    const qsizetype stride = source.bytesPerLine();
+    const std::int64_t su = std::int64_t(std::llround(du * kOne)), sv = std::int64_t(std::llround(dv * kOne));
+    // Taken once: each scanLine() call checks whether the picture is shared.
+    uchar* const targetBits = target.bits();
+    const qsizetype targetStride = target.bytesPerLine();
+    // One row of the target from x0 to x1 (relative to the clip's left edge).
+    auto row = [&](int y, int from, int to) {
+        // The target pixel's centre, in the source.
+        const double cx = rows.left() + 0.5, cy = y + 0.5;
+        const double u = inv.m11() * cx + inv.m21() * cy + inv.dx();
+        const double v = inv.m12() * cx + inv.m22() * cy + inv.dy();
+        // The run of x for which (u, v) lies within the source.
+        double lo = from, hi = to;
+        auto within = [&](double start, double step, double size) {
+            if (std::abs(step) < 1e-12) {
+                if (start < 0 || start >= size) hi = lo;
+                return;
+            }
+            double a = (0 - start) / step, b = (size - start) / step;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, std::ceil(a - 1e-9));
+            hi = std::min(hi, std::floor(b + 1 - 1e-9));
+        };
+        within(u, du, sw);
+        within(v, dv, sh);
+        if (hi <= lo) return;
+        const int x0 = int(lo), x1 = int(hi);
+        std::int64_t fu = std::int64_t(std::floor((u + du * x0) * kOne)), fv = std::int64_t(std::floor((v + dv * x0) * kOne));
+        auto* out = reinterpret_cast<QRgb*>(targetBits + y * targetStride) + rows.left();
+        for (int x = x0; x < x1; ++x, fu += su, fv += sv) {
+            const int sx = std::clamp(int(fu >> 16), 0, sw - 1), sy = std::clamp(int(fv >> 16), 0, sh - 1);
+            const QRgb p = reinterpret_cast<const QRgb*>(bits + sy * stride)[sx];
+            if (opaque) {
+                out[x] = p | 0xFF000000u;
+                continue;
+            }
+            const std::uint32_t a = qAlpha(p);
+            if (a == 255) out[x] = p;
+            else if (a) {
+                // Premultiplied source over: both pairs of channels at once.
+                const std::uint32_t d = out[x], k = 255 - a;
+                std::uint32_t rb = (d & 0xFF00FFu) * k, ag = ((d >> 8) & 0xFF00FFu) * k;
+                rb = ((rb + ((rb >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
+                ag = (ag + ((ag >> 8) & 0xFF00FFu) + 0x800080u) & 0xFF00FF00u;
+                out[x] = p + (rb | ag);
+            }
+        }
+    };
+    // In blocks, so that a turned picture's rows are read from the cache
+    // rather than fetched again for every row of the target.
+    constexpr int kBlock = 64;
+    auto band = [&](int y0, int y1) {
+        for (int by = y0; by < y1; by += kBlock)
+            for (int bx = 0; bx < rows.width(); bx += kBlock)
+                for (int y = by; y < std::min(y1, by + kBlock); ++y) row(y, bx, std::min(rows.width(), bx + kBlock));
+    };
+    // Bands of rows taken in turn by the caller and a few pool threads that
+    // stay alive between frames; the caller returns once every band is done.
+    const int bands = (rows.height() + kBlock - 1) / kBlock;
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 7));
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    struct Shared {
+        std::atomic<int> next{0};
+        std::atomic<int> left;
+        std::mutex m;
+        std::condition_variable done;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->left = bands;
+    auto work = [shared, bands, &band, &rows] {
+        for (int i; (i = shared->next++) < bands;) {
+            const int y0 = rows.top() + i * kBlock;
+            band(y0, std::min(rows.bottom() + 1, y0 + kBlock));
+            if (--shared->left == 0) {
+                std::lock_guard lock(shared->m);
+                shared->done.notify_all();
+            }
+        }
+    };
+    const int helpers = std::min(pool->maxThreadCount(), bands - 1);
+    for (int i = 0; i < helpers; ++i)
+        if (!pool->tryStart(work)) break;
+    work();
+    std::unique_lock lock(shared->m);
+    shared->done.wait(lock, [&] { return shared->left == 0; });
+}
+}  // namespace
+
+bool Canvas::drawFrozen(const Container& container, std::shared_ptr<FrozenPicture>& picture) {
+    QPaintDevice* d = painter_.device();
+    const QSize device = deviceSize(d, dpr_);
+    if (!picture) picture = std::make_shared<FrozenPicture>();
+    else if (displayGeneration() - picture->generation != frozenMoves() - picture->moves || picture->dpr != dpr_ ||
+             picture->device != device) {
+        // Something in it changed (a piece dragged under the fingers): painted
+        // as usual, and pictured again once a frame passes without a change.
+        picture->image = QImage();
+        shownFrozen_.push_back(picture);
+        return false;
+    }
+    // The picture's pixels, to where the container's space lies now.
+    auto toNow = [&] {
+        return QTransform::fromTranslate(picture->at.x(), picture->at.y()) * QTransform::fromScale(1 / dpr_, 1 / dpr_) *
+               picture->world.inverted() * state_.world;
+    };
+    const QRect view(QPoint(0, 0), device);
+    // Turned or zoomed out past what the picture holds: pictured again now,
+    // rather than showing an edge where the board goes on.
+    if (!picture->image.isNull() && picture->cut) {
+        const QTransform fromView = (toNow() * QTransform::fromScale(dpr_, dpr_)).inverted();
+        if (!QRectF(picture->image.rect()).contains(fromView.mapRect(QRectF(view)))) picture->image = QImage();
+    }
+    if (picture->image.isNull()) {
+        shownFrozen_.push_back(picture);
+        // Everything in the container within a square about the view's centre
+        // a fifth wider than its diagonal: the view turned any way, and
+        // somewhat zoomed out, stays within it.
+        const QTransform toDevice = state_.world * QTransform::fromScale(dpr_, dpr_);
+        const QRect whole = toDevice.mapRect(toQRectF(DisplayAccess::bounds(container))).toAlignedRect().adjusted(-1, -1, 1, 1);
+        const int half = int(std::ceil(0.6 * std::hypot(view.width(), view.height())));
+        const QRect around(view.center() - QPoint(half, half), QSize(2 * half, 2 * half));
+        const QRect area = whole & around;
+        if (area.isEmpty()) return false;
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(dpr_);
+        if (d) {
+            image.setDotsPerMeterX(int(std::lround(d->logicalDpiX() / 0.0254)));
+            image.setDotsPerMeterY(int(std::lround(d->logicalDpiY() / 0.0254)));
+        }
+        {
+            QPainter p(&image);
+            Canvas inner(p, quality_);
+            inner.setInteractive(true);
+            inner.state_ = state_;
+            inner.state_.world = state_.world * QTransform::fromTranslate(-area.x() / dpr_, -area.y() / dpr_);
+            inner.paintContent(container);
+        }
+        // A picture without a see-through pixel (the field covers it) is copied
+        // instead of blended.
+        if (isOpaque(image)) image = image.convertToFormat(QImage::Format_RGB32);
+        picture->image = std::move(image);
+        picture->image.setDevicePixelRatio(1);
+        picture->at = area.topLeft();
+        picture->world = state_.world;
+        picture->dpr = dpr_;
+        picture->device = device;
+        picture->cut = area != whole;
+    }
+    // At rest a plain copy; while it moves, no smoothing: the sharp paint follows.
+    // On a picture (a window's backing store too) the copy is our own; with a
+    // clip of more than one rectangle, or another device, Qt's.
+    painter_.setWorldTransform(toNow());
+    QPaintEngine* engine = painter_.paintEngine();
+    QPaintDevice* onto = engine ? engine->paintDevice() : nullptr;
+    auto* target = onto && onto->devType() == QInternal::Image ? static_cast<QImage*>(onto) : nullptr;
+    const QRegion system = engine ? engine->systemClip() : QRegion();
+    const QTransform map = painter_.deviceTransform();
+    if (target && target->isDetached() && !painter_.hasClipping() && system.rectCount() <= 1 &&
+        painter_.compositionMode() == QPainter::CompositionMode_SourceOver &&
+        (target->format() == QImage::Format_ARGB32_Premultiplied || target->format() == QImage::Format_RGB32) &&
+        map.type() > QTransform::TxTranslate) {
+        blitTransformed(picture->image, *target, map, system.isEmpty() ? target->rect() : system.boundingRect() & target->rect());
+        if (shownFrozen_.empty() || shownFrozen_.back() != picture) shownFrozen_.push_back(picture);
+        return true;
+    }
+    painter_.setOpacity(1);
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter_.drawImage(QPointF(0, 0), picture->image);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, antialias());
+    painter_.setRenderHint(QPainter::Antialiasing, antialias());
+    if (shownFrozen_.empty() || shownFrozen_.back() != picture) shownFrozen_.push_back(picture);
+    return true;
+}
+
+void Canvas::stampFrozen() {
+    for (auto& picture : shownFrozen_) {
+        picture->generation = displayGeneration();
+        picture->moves = frozenMoves();
+    }
+    shownFrozen_.clear();
+}
+
 Canvas::State Canvas::enter(const DisplayObject& o) {
     State old = state_;
     state_.world = toQTransform(o.matrix()) * state_.world;
@@ -302,6 +520,7 @@ void paintStage(const Stage& stage, QPainter& painter, bool interactive) {
     Canvas canvas(painter, stage.quality(), painter.worldTransform());
     canvas.setInteractive(interactive);
     for (const auto& child : stage.children()) child->paint(canvas);
+    canvas.stampFrozen();
     painter.restore();
 }
 

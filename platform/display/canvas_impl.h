@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/display/display.h"
@@ -80,6 +81,19 @@ struct RasterPlan {
 Raster makeRaster(const QRectF& bounds, const DeviceMap& map, const RasterPlan& plan, bool antialias,
                   const std::function<void(QPainter&)>& paint, const TintState* tint = nullptr);
 
+// The picture of a frozen container: everything in it as it showed at one
+// map, in device pixels from `at`, and what the view was then.
+struct FrozenPicture {
+    QImage image;
+    QPoint at;
+    QTransform world;  // the container's space to logical pixels, when made
+    double dpr = 1;
+    QSize device;
+    bool cut = false;  // the container goes on past the picture
+    // The generation and frozen moves after the last paint that showed it.
+    std::uint64_t generation = 0, moves = 0;
+};
+
 class Canvas {
 public:
     Canvas(QPainter& painter, Quality quality, const QTransform& base = {});
@@ -109,6 +123,12 @@ public:
     // made for the current map, transformed otherwise; `shift` moves it in
     // local units.
     void drawRaster(const Raster& raster, QPointF shift = {});
+    // Draws a frozen container (the current space is its own) from its
+    // picture, made anew when anything changed since the last paint showed
+    // it; false when it is to be painted as usual.
+    bool drawFrozen(const Container& container, std::shared_ptr<FrozenPicture>& picture);
+    // After a paint: the pictures shown hold what the tree holds now.
+    void stampFrozen();
 
     struct State {
         QTransform world;
@@ -128,6 +148,7 @@ private:
     double dpr_ = 1;
     bool interactive_ = false;
     State state_;
+    std::vector<std::shared_ptr<FrozenPicture>> shownFrozen_;
 };
 
 // Paints the stage's children into the painter's current coordinates (one

@@ -11,6 +11,7 @@ namespace tavlo {
 
 namespace {
 std::atomic<std::uint64_t> g_generation{1};
+std::atomic<std::uint64_t> g_frozenMoves{0};
 
 // Every object of a subtree, parents before children, kept alive.
 void collect(DisplayObject* o, std::vector<Held>& out) {
@@ -22,6 +23,7 @@ void collect(DisplayObject* o, std::vector<Held>& out) {
 
 std::uint64_t displayGeneration() { return g_generation.load(std::memory_order_relaxed); }
 void touchDisplayGeneration() { g_generation.fetch_add(1, std::memory_order_relaxed); }
+std::uint64_t frozenMoves() { return g_frozenMoves.load(std::memory_order_relaxed); }
 
 Point Event::local() const {
     if (!currentTarget) return {stageX, stageY};
@@ -33,12 +35,21 @@ Point Event::local() const {
 DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
 
+void DisplayObject::move(double& field, double v) {
+    if (field == v) return;
+    // Counted before the generation moves, so a paint in between never sees a
+    // change of the generation that is not yet a move.
+    if (frozen_) g_frozenMoves.fetch_add(1, std::memory_order_relaxed);
+    field = v;
+    touchDisplayGeneration();
+}
+
 void DisplayObject::setRotation(double degrees) {
     if (!std::isfinite(degrees)) return;
     double r = std::fmod(degrees, 360.0);
     if (r <= -180) r += 360;
     if (r > 180) r -= 360;
-    set(rotation_, r);
+    move(rotation_, r);
 }
 
 Stage* DisplayObject::stage() const {
@@ -296,6 +307,21 @@ bool Container::contains(const DisplayObject* d) const {
     for (; d; d = d->parent_)
         if (d == this) return true;
     return false;
+}
+
+void Container::setFrozen(bool on) {
+    if (on == frozen_) return;
+    frozen_ = on;
+    picture_.reset();
+    touchDisplayGeneration();
+}
+
+void Container::paint(Canvas& canvas) const {
+    if (!frozen_ || !canvas.interactive()) return DisplayObject::paint(canvas);
+    if (!visible() || alpha() <= 0) return;
+    Canvas::State old = canvas.enter(*this);
+    if (!canvas.drawFrozen(*this, picture_)) paintContent(canvas);
+    canvas.restore(old);
 }
 
 void Container::paintContent(Canvas& canvas) const {

@@ -23,9 +23,13 @@ class DisplayObject;
 class Container;
 class Stage;
 class Canvas;
+struct FrozenPicture;
 
 std::uint64_t displayGeneration();
 void touchDisplayGeneration();
+// How often a frozen container (Container::setFrozen) has moved: those moves
+// change the generation but none of what its picture holds.
+std::uint64_t frozenMoves();
 
 enum class EventType {
     MouseDown, MouseUp, MouseMove, Click,
@@ -106,12 +110,12 @@ public:
     bool mouseEnabled() const { return mouseEnabled_; }
     const Tint& tint() const { return tint_; }
 
-    void setX(double v) { set(x_, v); }
-    void setY(double v) { set(y_, v); }
-    void setPosition(double px, double py) { set(x_, px); set(y_, py); }
-    void setScaleX(double v) { set(scaleX_, v); }
-    void setScaleY(double v) { set(scaleY_, v); }
-    void setScale(double v) { set(scaleX_, v); set(scaleY_, v); }
+    void setX(double v) { move(x_, v); }
+    void setY(double v) { move(y_, v); }
+    void setPosition(double px, double py) { move(x_, px); move(y_, py); }
+    void setScaleX(double v) { move(scaleX_, v); }
+    void setScaleY(double v) { move(scaleY_, v); }
+    void setScale(double v) { move(scaleX_, v); move(scaleY_, v); }
     void setRotation(double degrees);
     void setAlpha(double v) { set(alpha_, v); }
     void setVisible(bool v) { set(visible_, v); }
@@ -197,6 +201,8 @@ protected:
     void set(T& field, T v) {
         if (field != v) { field = v; touchDisplayGeneration(); }
     }
+    // A change of the object's own transform.
+    void move(double& field, double v);
 
 private:
     friend class Container;
@@ -226,6 +232,7 @@ private:
     std::string name_;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
     bool visible_ = true, mouseEnabled_ = true;
+    bool frozen_ = false;
     Tint tint_;
     Container* parent_ = nullptr;
 };
@@ -256,6 +263,17 @@ public:
     bool mouseChildren() const { return mouseChildren_; }
     void setMouseChildren(bool v) { mouseChildren_ = v; }
 
+    // While frozen (the whole board under two fingers), the container is shown
+    // from one picture of everything in it, made at the first paint and moved
+    // by the container's own transform since: one copy a frame however much it
+    // holds. Any other change makes that frame paint as usual, and a new
+    // picture follows once a frame passes without one. Unfrozen, it paints as
+    // usual at once.
+    void setFrozen(bool on);
+    bool frozen() const { return frozen_; }
+
+    void paint(Canvas& canvas) const override;
+
 protected:
     void paintContent(Canvas& canvas) const override;
     Rect contentBounds() const override;
@@ -264,6 +282,7 @@ protected:
 private:
     std::vector<DisplayPtr> children_;
     bool mouseChildren_ = true;
+    mutable std::shared_ptr<FrozenPicture> picture_;
 };
 
 // Vector drawing commands, replayed when painted.

@@ -281,6 +281,13 @@ TEST_F(BoardGestures, RecognisersExistOnceWhileTheAreaToolIsOn) {
     EXPECT_EQ(app.myPlay->matrix().tx, before.tx);
     EXPECT_EQ(app.myPlay->scaleX(), 1);
     EXPECT_EQ(app.myPlay->rotation(), 0);
+    // The tool put away under two fingers: no End comes, and the board paints as usual.
+    app.touch.add_multitouch_listeners();
+    fingers(GesturePhase::Begin, {240, 450}, 50, 0);
+    fingers(GesturePhase::Update, {240, 450}, 70, 10);
+    ASSERT_TRUE(app.myPlay->frozen());
+    app.touch.remove_multitouch_listeners();
+    EXPECT_FALSE(app.myPlay->frozen());
 }
 
 TEST_F(BoardGestures, APinchAndTurnKeepsThePointUnderTheFingersAndEndsWithUprightPieces) {
@@ -302,7 +309,9 @@ TEST_F(BoardGestures, APinchAndTurnKeepsThePointUnderTheFingersAndEndsWithUprigh
     EXPECT_NEAR(app.myPlay->rotation(), 37.6, 1e-9);
     EXPECT_NEAR(app.myPlay->scaleX(), scale0 * 1.5, 1e-9);
     EXPECT_NEAR(app.myPlay->scaleY(), scale0 * 1.5, 1e-9);
+    EXPECT_TRUE(app.myPlay->frozen()) << "moved as one picture while the fingers hold it";
     fingers(GesturePhase::End, c1, 90, 37.6);
+    EXPECT_FALSE(app.myPlay->frozen());
     h->advance(0.5);
     for (const char* name : {"b1", "r7", "b15"}) EXPECT_DOUBLE_EQ(piece(name).rotation(), -37) << name;
 }

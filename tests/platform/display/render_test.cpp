@@ -12,6 +12,7 @@
 #include "platform/display/display.h"
 #include "platform/image/image_impl.h"
 #include "platform/loop/loop.h"
+#include "tests/platform/display/window_frame.h"
 
 using namespace tavlo;
 
@@ -19,15 +20,6 @@ namespace {
 
 std::uint32_t rgbOf(std::uint32_t argb) { return argb & 0xFFFFFF; }
 int alphaOf(std::uint32_t argb) { return int(argb >> 24); }
-
-// The stage painted as the window paints it, into a fresh transparent picture.
-QImage windowFrame(const Stage& stage) {
-    QImage target(int(stage.stageWidth()), int(stage.stageHeight()), QImage::Format_ARGB32_Premultiplied);
-    target.fill(Qt::transparent);
-    QPainter p(&target);
-    paintStage(stage, p);
-    return target;
-}
 
 std::shared_ptr<Shape> filledRect(double x, double y, double w, double h, std::uint32_t rgb, double alpha = 1) {
     auto s = std::make_shared<Shape>();
