@@ -13,7 +13,7 @@ namespace {
 
 // Names in the sport folder (created when missing) holding `part` anywhere, in listing order.
 std::vector<std::string> sport_folder_names(const SportsTavlo& app, const std::string& part) {
-    const std::string folder = joinPath(documentsDirectory(), app.create_sport_folder);
+    const std::string folder = app.sport_folder();
     createFolder(folder);
     std::vector<std::string> names;
     for (const FolderEntry& entry : listFolder(folder))

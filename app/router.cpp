@@ -79,7 +79,7 @@ void Router::alert(int id, int n) {
     case 105:  // share the exported database
         if (n == 1) {
             const std::string file = app.global_text_input + ".db";
-            const std::string folder = joinPath(documentsDirectory(), app.create_sport_folder);
+            const std::string folder = app.sport_folder();
             HAND(sharing, share_file, joinPath(folder, plainFileName(app.global_text_input) + ".db"), file,
                  "text/plain");
         }

@@ -108,6 +108,15 @@ void SportsTavlo::show_write_failure(const char* text_key) {
     dialogs.alert(1000, ui.get("error_occurred"), ui.get(text_key), {ui.get("answer_ok")});
 }
 
+std::string SportsTavlo::sport_folder() const { return joinPath(documentsDirectory(), create_sport_folder); }
+
+std::string SportsTavlo::export_path(const std::string& typed, const std::string& fallback,
+                                     const std::string& extension) const {
+    std::string plain = plainFileName(typed);
+    if (plain.empty()) plain = fallback;
+    return joinPath(sport_folder(), plain + extension);
+}
+
 DisplayObject* SportsTavlo::find(const std::string& path) const {
     DisplayObject* at = root.get();
     std::size_t start = 0;

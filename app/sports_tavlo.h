@@ -96,6 +96,12 @@ public:
     // The "Error" alert for something that could not be written; `text_key` names
     // the message in the UI text table.
     void show_write_failure(const char* text_key);
+    // The sport's folder in the documents folder, where every export goes.
+    std::string sport_folder() const;
+    // An export's path there: the typed name made a plain file name, `fallback`
+    // when nothing of it is left, then the extension (".jpg").
+    std::string export_path(const std::string& typed, const std::string& fallback,
+                            const std::string& extension) const;
 
     // Build and configuration.
     const int sport;

@@ -65,7 +65,7 @@ void SportsTavlo::authorisationChangedHandler(const PermissionChange& change) {
 }
 
 void SportsTavlo::createFolders() {
-    const std::string folder = joinPath(documentsDirectory(), create_sport_folder);
+    const std::string folder = sport_folder();
     createFolder(folder);
     createFolder(joinPath(folder, "backgrounds"));
     initApp();

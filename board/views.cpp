@@ -104,7 +104,7 @@ DisplayObject* Views::custom_background() const {
 }
 
 std::string Views::backgrounds_folder() const {
-    return joinPath(joinPath(documentsDirectory(), app.create_sport_folder), "backgrounds");
+    return joinPath(app.sport_folder(), "backgrounds");
 }
 
 void Views::show_only(int a) {

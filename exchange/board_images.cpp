@@ -14,12 +14,8 @@ constexpr const char* fallback_name = "image";
 
 }  // namespace
 
-std::string BoardImages::sport_folder() const { return joinPath(documentsDirectory(), app.create_sport_folder); }
-
 std::string BoardImages::image_path(const std::string& typed) const {
-    std::string plain = plainFileName(typed);
-    if (plain.empty()) plain = fallback_name;
-    return joinPath(sport_folder(), plain + ".jpg");
+    return app.export_path(typed, fallback_name, ".jpg");
 }
 
 void BoardImages::onCloseTextInput_Save() {
@@ -67,7 +63,7 @@ void BoardImages::do_it(int action) {
     app.hcsettings_mc->setVisible(false);
     const Image picture = draw_board(name);
 
-    createFolder(sport_folder());
+    createFolder(app.sport_folder());
     const std::string path = image_path(name);
     if (!writeBytesNow(path, encodeJpeg(picture, 100))) {
         app.show_write_failure("write_failed");
@@ -83,7 +79,7 @@ void BoardImages::share_the_damn_image(const std::string& path) {
 }
 
 void BoardImages::list_images() {
-    const std::string folder = sport_folder();
+    const std::string folder = app.sport_folder();
     createFolder(folder);
     app.imgArrayList.clear();
     for (const FolderEntry& entry : listFolder(folder))
@@ -97,7 +93,7 @@ void BoardImages::imglist() {
 
 void BoardImages::showSelectedImage(int row) {
     if (row < 0 || static_cast<std::size_t>(row) >= app.imgArrayList.size()) return;
-    decodeImageFileAsync(joinPath(sport_folder(), app.imgArrayList[row]), [this](std::optional<Image> picture) {
+    decodeImageFileAsync(joinPath(app.sport_folder(), app.imgArrayList[row]), [this](std::optional<Image> picture) {
         if (picture) loadImage(*picture);
         else app.dialogs.toast(fixed_text::background_load_error);
     });
@@ -112,7 +108,7 @@ void BoardImages::delimglist() {
 
 void BoardImages::showSelectedImageDelete(int row) {
     if (row < 0 || static_cast<std::size_t>(row) >= app.imgArrayList.size()) return;
-    const std::string path = joinPath(sport_folder(), app.imgArrayList[row]);
+    const std::string path = joinPath(app.sport_folder(), app.imgArrayList[row]);
     // A file that is already gone, or a folder of that name, is left without a word.
     if (!fileExists(path) || isFolder(path) || !removeFile(path)) return;
     app.dialogs.toast(fixed_text::image_deleted);

@@ -41,7 +41,6 @@ public:
 private:
     // Lists the images of the sport folder into `imgArrayList`.
     void list_images();
-    std::string sport_folder() const;
 
     SportsTavlo& app;
 };

@@ -13,16 +13,12 @@ CoachPlan::CoachPlan(SportsTavlo& app) : app(app), plan_(std::make_shared<std::u
 // gone and does nothing.
 CoachPlan::~CoachPlan() { plan_.reset(); }
 
-std::string CoachPlan::sport_folder() const { return joinPath(documentsDirectory(), app.create_sport_folder); }
-
 std::string CoachPlan::plan_path(const std::string& plan_name) const {
-    std::string plain = plainFileName(plan_name);
-    if (plain.empty()) plain = fixed_text::default_plan_name;
-    return joinPath(sport_folder(), plain + ".pdf");
+    return app.export_path(plan_name, fixed_text::default_plan_name, ".pdf");
 }
 
 void CoachPlan::pdflist() {
-    const std::string folder = sport_folder();
+    const std::string folder = app.sport_folder();
     createFolder(folder);
     app.getfiles.clear();
     for (const FolderEntry& entry : listFolder(folder))
@@ -54,7 +50,7 @@ void CoachPlan::loadPDF(const std::vector<std::string>& names) {
     const std::uint64_t serial = ++*plan_;
     std::weak_ptr<std::uint64_t> alive = plan_;
     for (const std::string& name : names) {
-        decodeImageFileAsync(joinPath(sport_folder(), name), [this, alive, serial, name](std::optional<Image> picture) {
+        decodeImageFileAsync(joinPath(app.sport_folder(), name), [this, alive, serial, name](std::optional<Image> picture) {
             auto plan = alive.lock();
             if (!plan || *plan != serial) return;
             if (picture) loadPDFimage(name, *picture);
@@ -143,7 +139,7 @@ void CoachPlan::buildPDF(const std::vector<Picture>& chosen) {
     }
     const std::string path = plan_path(app.global_text_input);
     const std::string title = app.global_text_input + ".pdf";
-    createFolder(sport_folder());
+    createFolder(app.sport_folder());
     PDFMC.clear();
 
     auto result = std::make_shared<std::optional<Bytes>>();

@@ -59,7 +59,6 @@ public:
                                               const std::string& language, const std::string& address = web_address);
 
 private:
-    std::string sport_folder() const;
     void decode_failed();
 
     SportsTavlo& app;

@@ -99,7 +99,7 @@ void DbTransfer::export_db() {
     // A name that makes no file name (empty, "..", "/") takes the default.
     export_name_ = app.global_text_input;
     if (plainFileName(export_name_).empty()) export_name_ = exportplay ? "playbook" : "formation";
-    const std::string folder = joinPath(documentsDirectory(), app.create_sport_folder);
+    const std::string folder = app.sport_folder();
     const std::string target = joinPath(folder, plainFileName(export_name_) + ".db");
     const std::string source = database_file();
     const std::uint64_t road = road_;
@@ -132,7 +132,7 @@ void DbTransfer::deny_form_copy() {
 
 void DbTransfer::importDB(int i) {
     if (i < 0 || static_cast<std::size_t>(i) >= app.imgArrayList.size()) return;
-    offer_import(joinPath(joinPath(documentsDirectory(), app.create_sport_folder), app.imgArrayList[i]));
+    offer_import(joinPath(app.sport_folder(), app.imgArrayList[i]));
 }
 
 void DbTransfer::offer_import(const std::string& path) {

@@ -68,9 +68,7 @@ std::string Sharing::share_current_formation() {
 }
 
 std::string Sharing::shared_path(const std::string& name) const {
-    std::string plain = plainFileName(name);
-    if (plain.empty()) plain = fallback_name;
-    return joinPath(joinPath(documentsDirectory(), app.create_sport_folder), plain + ".txt");
+    return app.export_path(name, fallback_name, ".txt");
 }
 
 void Sharing::sharePlay(const std::string& name, const std::string& text) {
@@ -79,7 +77,7 @@ void Sharing::sharePlay(const std::string& name, const std::string& text) {
         return;
     }
     const std::string path = shared_path(name);
-    createFolder(joinPath(documentsDirectory(), app.create_sport_folder));
+    createFolder(app.sport_folder());
     if (!writeBytesNow(path, Bytes(text.begin(), text.end()))) {
         app.show_write_failure("write_failed");
         return;

@@ -21,9 +21,7 @@ VideoRecording::~VideoRecording() {
 }
 
 std::string VideoRecording::video_path(const std::string& typed) const {
-    std::string plain = plainFileName(typed);
-    if (plain.empty()) plain = fallback_name;
-    return joinPath(joinPath(documentsDirectory(), app.create_sport_folder), plain + ".mp4");
+    return app.export_path(typed, fallback_name, ".mp4");
 }
 
 // --- starting ----------------------------------------------------------------------
@@ -113,7 +111,7 @@ void VideoRecording::onStatus(const std::string& status) {
             encoder.saveToGallery("video.mp4", gallery_album);
         restore_screen();
         const std::string target = video_path(app.global_text_input);
-        createFolder(joinPath(documentsDirectory(), app.create_sport_folder));
+        createFolder(app.sport_folder());
         std::weak_ptr<bool> alive = alive_;
         copyFile(encoder.filePath(), target, [this, alive](bool ok, const std::string&) {
             if (!alive.lock()) return;
