@@ -113,7 +113,7 @@ void Keyframes::test_ani_doodle_show(const std::string& entry) {
     auto token = std::make_shared<int>(0);
     doodleloader = token;
     std::weak_ptr<int> pending = token;
-    decodeImageAsync(base64Decode(entry), [this, pending](std::optional<Image> image) {
+    decodeBase64ImageAsync(entry, [this, pending](std::optional<Image> image) {
         // Dropped when replaced by a later request, or when the app is gone.
         if (pending.expired() || pending.lock() != doodleloader) return;
         doodleloader.reset();

@@ -45,18 +45,23 @@ std::vector<std::string> header_names(int sport) {
 
 }  // namespace
 
-std::vector<std::string> split_fields(const std::string& text, char sep) {
-    std::vector<std::string> out;
+std::vector<std::string_view> split_views(std::string_view text, char sep) {
+    std::vector<std::string_view> out;
     std::size_t start = 0;
     for (;;) {
         const std::size_t at = text.find(sep, start);
-        if (at == std::string::npos) {
+        if (at == std::string_view::npos) {
             out.push_back(text.substr(start));
             return out;
         }
         out.push_back(text.substr(start, at - start));
         start = at + 1;
     }
+}
+
+std::vector<std::string> split_fields(std::string_view text, char sep) {
+    const std::vector<std::string_view> views = split_views(text, sep);
+    return std::vector<std::string>(views.begin(), views.end());
 }
 
 DisplayObject* PlayString::piece(const std::string& name) const {
@@ -153,7 +158,7 @@ void PlayString::load(const std::string& text) {
     app.keyframes.cancel_doodle();
     app.erasing.clear_layers_new();
     app.toolbar.add_main_menu();
-    const std::vector<std::string> sections = split_fields(text, '*');
+    const std::vector<std::string_view> sections = split_views(text, '*');
     const std::vector<std::string> header = split_fields(sections[0], ',');
     app.current_animation_array = sections.size() > 1 ? split_fields(sections[1], '/') : std::vector<std::string>{};
     if (!app.current_animation_array.empty()) app.playback.animation_fwdbk(app.current_animation_array[0]);
@@ -181,7 +186,7 @@ void PlayString::load_animation_letter(const std::vector<std::string>& header) {
     if (app.sport != 5) app.letters.check_chars();
 }
 
-void PlayString::setup_pylons(const std::string& text) {
+void PlayString::setup_pylons(std::string_view text) {
     app.pieces.clear_all_pylons();
     if (text.empty()) return;
     const std::vector<std::string> values = split_fields(text, ',');
@@ -194,10 +199,10 @@ void PlayString::setup_pylons(const std::string& text) {
     }
 }
 
-void PlayString::set_objects(const std::string& objects) {
+void PlayString::set_objects(std::string_view objects) {
     app.ani_doodle_string.clear();
     app.ani_doodle_array.clear();
-    const std::vector<std::string> parts = split_fields(objects, '~');
+    const std::vector<std::string_view> parts = split_views(objects, '~');
     const std::vector<std::string> flags = split_fields(parts[0], ',');
     auto flag = [&](std::size_t i) { return i < flags.size() ? flags[i] : std::string(); };
 

@@ -2,6 +2,7 @@
 // The play string: writing a play to text and reading it back onto the board.
 //   header "*" keyframes joined by "/" "*" flags "~" pylons "~" drawings joined by "|"
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavlo {
@@ -10,7 +11,10 @@ class SportsTavlo;
 class DisplayObject;
 
 // Splits at every `sep`; the empty text gives one empty field.
-std::vector<std::string> split_fields(const std::string& text, char sep);
+std::vector<std::string> split_fields(std::string_view text, char sep);
+// The same, as views into `text`: a play's sections are split without
+// copying its drawings more than once.
+std::vector<std::string_view> split_views(std::string_view text, char sep);
 
 class PlayString {
 public:
@@ -30,8 +34,8 @@ public:
     void handle_animated_list(int i);
     // The load steps shared by the database and shared files.
     void load(const std::string& text);
-    void set_objects(const std::string& objects);
-    void setup_pylons(const std::string& text);
+    void set_objects(std::string_view objects);
+    void setup_pylons(std::string_view text);
     void load_animation_letter(const std::vector<std::string>& header);
     void update_da_playas(double rotation);
 

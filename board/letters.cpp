@@ -123,12 +123,23 @@ void Letters::draw_chars(DisplayObject* m) {
         label->setY(n == 2 ? app.doublechar_text_offset : app.singlechar_text_offset);
     }
 
-    // The image is always the sixth child: one per figure, however often redrawn.
-    if (c->numChildren() >= 6) c->removeChildAt(5);
-
     // Drawn once, finer than a board unit, and shown at the label's size.
     const double k = letter_supersample;
     const double w = label->width(), h = label->height();
+    // A play opening checks every letter more than once: one already drawn
+    // as the label now looks stays.
+    const TextFormat& f = label->format();
+    std::string look = label->text();
+    for (double v : {f.size, double(f.color), double(f.bold), double(int(f.align)), w, h, label->x(), label->y()})
+        look += ',' + std::to_string(v);
+    look += ',' + f.font;
+    auto& drawn = drawn_[c];
+    if (c->numChildren() >= 6 && c->getChildAt(5)->name() == letter_image_name && drawn == look) return;
+    drawn = look;
+
+    // The image is always the sixth child: one per figure, however often redrawn.
+    if (c->numChildren() >= 6) c->removeChildAt(5);
+
     Matrix scale{k, 0, 0, k, 0, 0};
     Image picture = renderToImage(*label, int(std::ceil(w * k)), int(std::ceil(h * k)), scale);
     auto bitmap = std::make_shared<Bitmap>(picture, true);

@@ -1,6 +1,7 @@
 #pragma once
 // Team colours, player letters and the sport markers.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,8 @@ private:
     std::vector<DisplayObject*> team_players(int index) const;
 
     SportsTavlo& app;
+    // How each figure's letter image was drawn: text, format, box and place.
+    std::map<const DisplayObject*, std::string> drawn_;
 };
 
 }  // namespace tavlo

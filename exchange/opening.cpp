@@ -12,7 +12,7 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 
 // The sport part of a shared file: a whole number, 0 when it is no number.
 // A final line break from an editor is no part of it.
-int sport_of(const std::vector<std::string>& parts) {
+int sport_of(const std::vector<std::string_view>& parts) {
     return parts.size() < 4 ? 0 : read_integer(parts[3]).value_or(0);
 }
 
@@ -91,7 +91,7 @@ void Opening::handle_external_list(const std::string& text) {
     app.keyframes.cancel_doodle();
     app.erasing.clear_layers_new();
     app.toolbar.add_main_menu();
-    const std::vector<std::string> parts = split_fields(text, '*');
+    const std::vector<std::string_view> parts = split_views(text, '*');
     const int sport = sport_of(parts);
     if (sport == app.sport && parts.size() == 4) {
         app.play_string.load(text);

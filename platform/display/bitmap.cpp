@@ -55,19 +55,11 @@ const QImage* Bitmap::Cache::prepare(const Image& image) {
         // every later change to it copy all its pixels.
         source = native ? QImage() : q->convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const QImage& pixels = native ? *q : source;
-        used = QRect();
-        parts.clear();
-        inked.clear();
-        constexpr int kTile = 128;
-        for (int ty = 0; ty < pixels.height(); ty += kTile)
-            for (int tx = 0; tx < pixels.width(); tx += kTile) {
-                const QRect tile = QRect(tx, ty, kTile, kTile) & pixels.rect();
-                const QRect ink = usedRect(pixels, tile);
-                if (ink.isEmpty()) continue;
-                parts.push_back(tile);
-                inked.push_back(ink);
-                used |= ink;
-            }
+        const std::shared_ptr<const Ink>& known = image.impl()->ink;
+        const std::shared_ptr<const Ink> ink = native && known && known->key == sourceKey ? known : inkOf(pixels);
+        used = ink->used;
+        parts = ink->parts;
+        inked = ink->inked;
         tintKey = 0;
         tinted = QImage();
         scaledKey = 0;
@@ -130,11 +122,21 @@ Raster scaledRaster(const QImage& src, const std::vector<QRect>& parts, const st
 Bitmap::Bitmap(Image image, bool smoothing)
     : image_(std::move(image)), smoothing_(smoothing), cache_(std::make_unique<Cache>()) {}
 
-Bitmap::~Bitmap() = default;
+Bitmap::~Bitmap() {
+    // Handing a large picture's pages back takes a millisecond or more: a
+    // keyframe drawing replaced during playback lets go on a worker instead.
+    auto large = [](const QImage* q) { return q && qint64(q->width()) * q->height() >= (1 << 20); };
+    if (!Loop::hasCurrent() || !(large(qimageOf(image_)) || large(&cache_->scaled.image))) return;
+    sharedWorker("rasters").run([image = std::make_shared<Image>(std::move(image_)),
+                                 cache = std::shared_ptr<Cache>(std::move(cache_))]() mutable {
+        cache.reset();
+        image.reset();
+    });
+}
 
 void Bitmap::setImage(Image image) {
     image_ = std::move(image);
-    touchDisplayGeneration();
+    changed();
 }
 
 void Bitmap::paintContent(Canvas& canvas) const {
@@ -154,7 +156,9 @@ void Bitmap::paintContent(Canvas& canvas) const {
         p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
         p.setOpacity(std::clamp(canvas.alpha(), 0.0, 1.0));
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);  // keeps the plain blending path
-        p.drawImage(QPointF(std::round(at.x()), std::round(at.y())), *src, used);
+        const QPointF to(std::round(at.x()), std::round(at.y()));
+        auto copy = [&](QPainter& band) { band.drawImage(to, *src, used); };
+        if (!paintInBands(p, QRectF(to, used.size()), copy)) copy(p);
         p.setRenderHint(QPainter::SmoothPixmapTransform, canvas.antialias());
         p.setOpacity(1);
         return;
@@ -180,10 +184,11 @@ void Bitmap::paintContent(Canvas& canvas) const {
                 [job, source = *src, parts = c.parts, inked = c.inked, map, plan, smooth] {
                     job->result = scaledRaster(source, parts, inked, map, plan, smooth);
                 },
-                [weak = std::weak_ptr<Cache::Job>(job)] {
+                [weak = std::weak_ptr<Cache::Job>(job), owner = weak_from_this()] {
                     if (auto done = weak.lock()) {
                         done->done = true;
-                        touchDisplayGeneration();
+                        if (auto o = owner.lock()) o->changed();
+                        else touchDisplayGeneration();
                     }
                 });
         } else {
@@ -198,7 +203,10 @@ void Bitmap::paintContent(Canvas& canvas) const {
     canvas.useWorld();
     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     p.setOpacity(std::clamp(canvas.alpha(), 0.0, 1.0));
-    for (const QRect& part : c.parts) p.drawImage(QRectF(part), *src, QRectF(part));
+    auto draw = [&](QPainter& band) {
+        for (const QRect& part : c.parts) band.drawImage(QRectF(part), *src, QRectF(part));
+    };
+    if (!paintInBands(p, QRectF(used), draw)) draw(p);
     p.setOpacity(1);
     p.setRenderHint(QPainter::SmoothPixmapTransform, canvas.antialias());
 }

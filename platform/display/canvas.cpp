@@ -108,38 +108,6 @@ bool isOpaque(const QImage& image) {
     return true;
 }
 
-QRect usedRect(const QImage& img, const QRect& within) {
-    QRect area = within & img.rect();
-    if (area.isEmpty()) return {};
-    const int l = area.left(), r = area.right();
-    auto line = [&](int y) { return reinterpret_cast<const QRgb*>(img.constScanLine(y)); };
-    auto rowEmpty = [&](int y) {
-        const QRgb* p = line(y);
-        for (int x = l; x <= r; ++x)
-            if (p[x]) return false;
-        return true;
-    };
-    int top = area.top(), bottom = area.bottom();
-    while (top <= bottom && rowEmpty(top)) ++top;
-    if (top > bottom) return {};
-    while (bottom > top && rowEmpty(bottom)) --bottom;
-    int left = r + 1, right = l - 1;
-    for (int y = top; y <= bottom; ++y) {
-        const QRgb* p = line(y);
-        for (int x = l; x < left; ++x)
-            if (p[x]) {
-                left = x;
-                break;
-            }
-        for (int x = r; x > right; --x)
-            if (p[x]) {
-                right = x;
-                break;
-            }
-    }
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 RasterPlan Canvas::plan(const QRectF& bounds, const DeviceMap& map, QPointF shift) const {
     RasterPlan p;
     p.key = map.key;
@@ -267,11 +235,14 @@ void Canvas::drawRaster(const Raster& r, QPointF shift) {
         painter_.setWorldTransform(QTransform::fromScale(1 / dpr_, 1 / dpr_));
         painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
         // Each copy has a cost of its own: only a sparse picture goes in parts.
-        if (r.sparse) {
-            for (const QRect& part : r.parts) painter_.drawImage(base + part.topLeft(), r.image, part);
-        } else {
-            painter_.drawImage(base, r.image);
-        }
+        auto copy = [&](QPainter& p) {
+            if (r.sparse) {
+                for (const QRect& part : r.parts) p.drawImage(base + part.topLeft(), r.image, part);
+            } else {
+                p.drawImage(base, r.image);
+            }
+        };
+        if (!paintInBands(painter_, QRectF(base, r.image.size()), copy)) copy(painter_);
         painter_.setRenderHint(QPainter::SmoothPixmapTransform, antialias());
     } else {
         // Made for another map (the view is being pinched or turned): drawn
@@ -283,11 +254,14 @@ void Canvas::drawRaster(const Raster& r, QPointF shift) {
                                    QTransform::fromTranslate(shift.x(), shift.y()) * w);
         painter_.setRenderHint(QPainter::Antialiasing, false);
         if (scaleOnly) painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        if (r.sparse) {
-            for (const QRect& part : r.parts) painter_.drawImage(QPointF(part.topLeft()), r.image, QRectF(part));
-        } else {
-            painter_.drawImage(QPointF(0, 0), r.image);
-        }
+        auto draw = [&](QPainter& p) {
+            if (r.sparse) {
+                for (const QRect& part : r.parts) p.drawImage(QPointF(part.topLeft()), r.image, QRectF(part));
+            } else {
+                p.drawImage(QPointF(0, 0), r.image);
+            }
+        };
+        if (!paintInBands(painter_, QRectF(r.image.rect()), draw)) draw(painter_);
         painter_.setRenderHint(QPainter::SmoothPixmapTransform, antialias());
         painter_.setRenderHint(QPainter::Antialiasing, antialias());
     }
@@ -299,6 +273,60 @@ QSize deviceSize(const QPaintDevice* d, double dpr) {
     if (!d) return {};
     if (d->devType() == QInternal::Image) return {d->width(), d->height()};
     return {int(std::ceil(d->width() * dpr)), int(std::ceil(d->height() * dpr))};
+}
+
+// Runs task(0) to task(count - 1), taken in turn by the caller and a few pool
+// threads that stay alive between frames; returns once every task is done.
+void inParallel(int count, const std::function<void(int)>& task) {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 7));
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    struct Shared {
+        std::atomic<int> next{0};
+        std::atomic<int> left;
+        std::mutex m;
+        std::condition_variable done;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->left = count;
+    auto work = [shared, count, &task] {
+        for (int i; (i = shared->next++) < count;) {
+            task(i);
+            if (--shared->left == 0) {
+                std::lock_guard lock(shared->m);
+                shared->done.notify_all();
+            }
+        }
+    };
+    const int helpers = std::min(pool->maxThreadCount(), count - 1);
+    for (int i = 0; i < helpers; ++i)
+        if (!pool->tryStart(work)) break;
+    work();
+    std::unique_lock lock(shared->m);
+    shared->done.wait(lock, [&] { return shared->left == 0; });
+}
+
+// The picture a painter writes to, and the part of it it may write, when our
+// own code may write there too: a plain picture (a window's backing store as
+// well), unshared, painted source over with no clip but one rectangle.
+struct DirectTarget {
+    QImage* image = nullptr;
+    QRect clip;
+};
+DirectTarget directTarget(QPainter& painter) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* onto = engine ? engine->paintDevice() : nullptr;
+    auto* target = onto && onto->devType() == QInternal::Image ? static_cast<QImage*>(onto) : nullptr;
+    if (!target || !target->isDetached() || painter.hasClipping() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        (target->format() != QImage::Format_ARGB32_Premultiplied && target->format() != QImage::Format_RGB32))
+        return {};
+    const QRegion system = engine->systemClip();
+    if (system.rectCount() > 1) return {};
+    return {target, system.isEmpty() ? target->rect() : system.boundingRect() & target->rect()};
 }
 
 // Nearest-pixel copy of a premultiplied (or opaque) picture into a target
@@ -373,41 +401,54 @@ void blitTransformed(const QImage& source, QImage& target, const QTransform& map
             for (int bx = 0; bx < rows.width(); bx += kBlock)
                 for (int y = by; y < std::min(y1, by + kBlock); ++y) row(y, bx, std::min(rows.width(), bx + kBlock));
     };
-    // Bands of rows taken in turn by the caller and a few pool threads that
-    // stay alive between frames; the caller returns once every band is done.
     const int bands = (rows.height() + kBlock - 1) / kBlock;
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 7));
-        p->setExpiryTimeout(-1);
-        return p;
-    }();
-    struct Shared {
-        std::atomic<int> next{0};
-        std::atomic<int> left;
-        std::mutex m;
-        std::condition_variable done;
-    };
-    auto shared = std::make_shared<Shared>();
-    shared->left = bands;
-    auto work = [shared, bands, &band, &rows] {
-        for (int i; (i = shared->next++) < bands;) {
-            const int y0 = rows.top() + i * kBlock;
-            band(y0, std::min(rows.bottom() + 1, y0 + kBlock));
-            if (--shared->left == 0) {
-                std::lock_guard lock(shared->m);
-                shared->done.notify_all();
-            }
-        }
-    };
-    const int helpers = std::min(pool->maxThreadCount(), bands - 1);
-    for (int i = 0; i < helpers; ++i)
-        if (!pool->tryStart(work)) break;
-    work();
-    std::unique_lock lock(shared->m);
-    shared->done.wait(lock, [&] { return shared->left == 0; });
+    inParallel(bands, [&](int i) {
+        const int y0 = rows.top() + i * kBlock;
+        band(y0, std::min(rows.bottom() + 1, y0 + kBlock));
+    });
 }
 }  // namespace
+
+bool paintInBands(QPainter& painter, const QRectF& area, const std::function<void(QPainter&)>& draw) {
+    const DirectTarget target = directTarget(painter);
+    if (!target.image) return false;
+    const QTransform device = painter.deviceTransform();
+    const QRect rows = device.mapRect(area).toAlignedRect() & target.clip;
+    // Below this a band's own painter costs more than the threads save.
+    constexpr qint64 kBandedPixels = 256 * 1024;
+    if (qint64(rows.width()) * rows.height() < kBandedPixels) return false;
+    constexpr int kMinRows = 48;
+    const int bands = std::clamp(rows.height() / kMinRows, 1, 8);
+    uchar* const bits = target.image->bits();
+    const qsizetype stride = target.image->bytesPerLine();
+    const int width = target.image->width();
+    const QImage::Format format = target.image->format();
+    const QPainter::RenderHints hints = painter.renderHints();
+    const double opacity = painter.opacity();
+    // Each band is a picture of its own over the same pixels, painted the
+    // same way: every pixel of a copy or blend depends only on its own place.
+    inParallel(bands, [&](int i) {
+        const int y0 = rows.top() + rows.height() * i / bands, y1 = rows.top() + rows.height() * (i + 1) / bands;
+        QImage band(bits + y0 * stride, width, y1 - y0, stride, format);
+        QPainter p(&band);
+        p.setRenderHints(hints);
+        p.setOpacity(opacity);
+        if (rows.left() > 0 || rows.right() < width - 1) p.setClipRect(QRect(rows.left(), 0, rows.width(), y1 - y0));
+        p.setWorldTransform(device * QTransform::fromTranslate(0, -y0));
+        draw(p);
+    });
+    return true;
+}
+
+void fillArea(QPainter& painter, const QRectF& area, const QColor& colour) {
+    auto fill = [&](QPainter& p) {
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(area, colour);
+        p.restore();
+    };
+    if (!paintInBands(painter, area, fill)) fill(painter);
+}
 
 bool Canvas::drawFrozen(const Container& container, std::shared_ptr<FrozenPicture>& picture) {
     QPaintDevice* d = painter_.device();
@@ -474,16 +515,9 @@ bool Canvas::drawFrozen(const Container& container, std::shared_ptr<FrozenPictur
     // On a picture (a window's backing store too) the copy is our own; with a
     // clip of more than one rectangle, or another device, Qt's.
     painter_.setWorldTransform(toNow());
-    QPaintEngine* engine = painter_.paintEngine();
-    QPaintDevice* onto = engine ? engine->paintDevice() : nullptr;
-    auto* target = onto && onto->devType() == QInternal::Image ? static_cast<QImage*>(onto) : nullptr;
-    const QRegion system = engine ? engine->systemClip() : QRegion();
     const QTransform map = painter_.deviceTransform();
-    if (target && target->isDetached() && !painter_.hasClipping() && system.rectCount() <= 1 &&
-        painter_.compositionMode() == QPainter::CompositionMode_SourceOver &&
-        (target->format() == QImage::Format_ARGB32_Premultiplied || target->format() == QImage::Format_RGB32) &&
-        map.type() > QTransform::TxTranslate) {
-        blitTransformed(picture->image, *target, map, system.isEmpty() ? target->rect() : system.boundingRect() & target->rect());
+    if (const DirectTarget target = directTarget(painter_); target.image && map.type() > QTransform::TxTranslate) {
+        blitTransformed(picture->image, *target.image, map, target.clip);
         if (shownFrozen_.empty() || shownFrozen_.back() != picture) shownFrozen_.push_back(picture);
         return true;
     }
@@ -514,6 +548,139 @@ Canvas::State Canvas::enter(const DisplayObject& o) {
 }
 
 void Canvas::paintContent(const DisplayObject& o) { DisplayAccess::paintContent(o, *this); }
+
+namespace {
+// Paints that a child must keep its revision before its run is pictured: a
+// child changing every frame or every other one is painted as it is.
+constexpr int kSteadyPaints = 2;
+std::atomic<std::uint64_t> g_compositesShown{0};
+}  // namespace
+
+std::uint64_t compositesShown() { return g_compositesShown.load(std::memory_order_relaxed); }
+
+void Canvas::paintChildren(const Container& container, std::shared_ptr<Composite>& cache) {
+    const auto& children = container.children();
+    const int n = int(children.size());
+    auto paintRange = [&](int a, int b) {
+        for (int i = a; i < b; ++i) children[i]->paint(*this);
+    };
+    if (!interactive_ || n < 2) return paintRange(0, n);
+    if (!cache) cache = std::make_shared<Composite>();
+    Composite& k = *cache;
+
+    // Which children kept their revision since the last paint, and for how long.
+    const std::uint64_t untracked = untrackedChanges();
+    const bool quiet = k.untracked == untracked;
+    std::vector<int> steady(n, 0);
+    for (int i = 0; i < n; ++i) {
+        const DisplayObject* c = children[i].get();
+        const bool same = quiet && i < int(k.children.size()) && k.children[i] == c && k.revisions[i] == c->revision();
+        steady[i] = same ? std::min(k.steady[i] + 1, kSteadyPaints) : 0;
+    }
+    const QSize device = deviceSize(painter_.device(), dpr_);
+    const bool sameView = k.valid && k.world == state_.world && k.alpha == state_.alpha && k.dpr == dpr_ &&
+                          k.tint == state_.tint.key() && k.device == device;
+    bool show = sameView && k.to <= n;
+    for (int i = k.from; show && i < k.to; ++i) show = steady[i] > 0;
+    if (!show) {
+        k.valid = false;
+        // The first run of children steady long enough, of two or more.
+        int a = 0;
+        while (a < n && steady[a] < kSteadyPaints) ++a;
+        int b = a;
+        while (b < n && steady[b] >= kSteadyPaints) ++b;
+        // Within another picture being made, only one already made is used.
+        const bool rejected = k.rejectedFrom == a && k.rejectedTo == b && k.rejectedWorld == state_.world;
+        if (!composing_ && b - a >= 2 && !rejected) {
+            // Worth a picture when its children overlap a good deal within the
+            // view: each would blend those pixels again every frame.
+            const QTransform toDevice = state_.world * QTransform::fromScale(dpr_, dpr_);
+            const QRect view(QPoint(0, 0), device);
+            QRect area;
+            double covered = 0;
+            for (int i = a; i < b; ++i) {
+                const DisplayObject& c = *children[i];
+                if (!c.visible() || c.alpha() <= 0) continue;
+                const QRect r = toDevice.mapRect(toQRectF(c.getBounds(&container))).toAlignedRect() & view;
+                covered += double(r.width()) * r.height();
+                area |= r;
+            }
+            const double whole = double(area.width()) * area.height();
+            if (whole >= 0.1 * view.width() * view.height() && covered >= 1.5 * whole) {
+                k.from = a;
+                k.to = b;
+                k.at = area.topLeft();
+                if (k.image.size() != area.size()) k.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+                else k.image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+                // Painted as the window would, shifted by whole device pixels.
+                k.image.setDevicePixelRatio(dpr_);
+                if (const QPaintDevice* d = painter_.device()) {
+                    k.image.setDotsPerMeterX(int(std::lround(d->logicalDpiX() / 0.0254)));
+                    k.image.setDotsPerMeterY(int(std::lround(d->logicalDpiY() / 0.0254)));
+                }
+                {
+                    QPainter p(&k.image);
+                    fillArea(p, QRectF(QPointF(0, 0), QSizeF(area.size()) / dpr_), Qt::transparent);
+                    Canvas inner(p, quality_);
+                    inner.setInteractive(true);
+                    inner.composing_ = true;
+                    inner.state_ = state_;
+                    inner.state_.world = state_.world * QTransform::fromTranslate(-area.x() / dpr_, -area.y() / dpr_);
+                    for (int i = a; i < b; ++i) children[i]->paint(inner);
+                    for (auto& f : inner.shownFrozen_) shownFrozen_.push_back(std::move(f));
+                }
+                k.image.setDevicePixelRatio(1);
+                // Opaque all over (a field under it all): copied, not blended.
+                std::atomic<bool> opaque{true};
+                const int rows = k.image.height();
+                inParallel(8, [&](int band) {
+                    for (int y = rows * band / 8; y < rows * (band + 1) / 8 && opaque; ++y) {
+                        const QRgb* line = reinterpret_cast<const QRgb*>(k.image.constScanLine(y));
+                        for (int x = 0; x < k.image.width(); ++x)
+                            if (qAlpha(line[x]) != 255) {
+                                opaque = false;
+                                break;
+                            }
+                    }
+                });
+                if (opaque) k.image.reinterpretAsFormat(QImage::Format_RGB32);
+                k.world = state_.world;
+                k.alpha = state_.alpha;
+                k.dpr = dpr_;
+                k.tint = state_.tint.key();
+                k.device = device;
+                k.valid = show = true;
+            } else {
+                k.rejectedFrom = a;
+                k.rejectedTo = b;
+                k.rejectedWorld = state_.world;
+            }
+        }
+    }
+    k.children.resize(n);
+    k.revisions.resize(n);
+    for (int i = 0; i < n; ++i) {
+        k.children[i] = children[i].get();
+        k.revisions[i] = children[i]->revision();
+        if (steady[i] == 0 && i >= k.rejectedFrom && i < k.rejectedTo) k.rejectedFrom = k.rejectedTo = -1;
+    }
+    k.steady = std::move(steady);
+    k.untracked = untracked;
+    if (!show) {
+        if (!k.valid) k.image = QImage();
+        return paintRange(0, n);
+    }
+    paintRange(0, k.from);
+    g_compositesShown.fetch_add(1, std::memory_order_relaxed);
+    painter_.save();
+    painter_.setWorldTransform(QTransform::fromScale(1 / dpr_, 1 / dpr_));
+    painter_.setOpacity(1);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    auto copy = [&](QPainter& p) { p.drawImage(k.at, k.image); };
+    if (!paintInBands(painter_, QRectF(k.at, k.image.size()), copy)) copy(painter_);
+    painter_.restore();
+    paintRange(k.to, n);
+}
 
 void paintStage(const Stage& stage, QPainter& painter, bool interactive) {
     painter.save();
@@ -550,8 +717,8 @@ Image Stage::renderToImage() const {
 void Stage::paintInto(Image& target) const {
     if (!target.impl()) return;
     QImage& image = target.impl()->image;
-    image.fill(Qt::transparent);
     QPainter p(&image);
+    fillArea(p, image.rect(), Qt::transparent);
     paintStage(*this, p, true);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/display/display.h"
+#include "platform/image/image_impl.h"
 
 namespace tavlo {
 
@@ -59,10 +60,6 @@ struct Raster {
     bool isNull() const { return !valid; }
 };
 
-// The smallest rectangle holding every pixel that is not fully transparent
-// (a premultiplied picture); empty when there is none.
-QRect usedRect(const QImage& premultiplied, const QRect& within);
-
 // Content whose picture would be larger than this many pixels (a field zoomed
 // in) is pictured only around the part of the device in view.
 constexpr qint64 kMaxRasterPixels = 2048 * 2048;
@@ -92,6 +89,47 @@ struct FrozenPicture {
     bool cut = false;  // the container goes on past the picture
     // The generation and frozen moves after the last paint that showed it.
     std::uint64_t generation = 0, moves = 0;
+};
+
+// Runs `draw` (painting in the painter's current logical coordinates, within
+// `area`) in bands of the painter's target on a few threads at once, when the
+// target is a plain picture and the area large; false when it is to be drawn
+// the usual way. Every pixel a copy or a blend writes depends on its own place
+// alone, so the bands together give the very pixels of one paint.
+bool paintInBands(QPainter& painter, const QRectF& area, const std::function<void(QPainter&)>& draw);
+// Fills `area` (the painter's logical coordinates) with `colour` in place of
+// what was there.
+void fillArea(QPainter& painter, const QRectF& area, const QColor& colour);
+
+// Changes made without naming the object that changed (a picture edited in
+// place, a finished background job): any of them may change any picture.
+std::uint64_t untrackedChanges();
+// How many times a composite has been shown in place of its children.
+std::uint64_t compositesShown();
+
+// A picture of a run of a container's children that stayed as they were (a
+// field, a drawing and its strokes while only the pieces move), painted once
+// and copied each frame instead of painting each child again.
+struct Composite {
+    // The children's revisions at the last paint, and for how many paints in
+    // a row each has kept its revision.
+    std::vector<const DisplayObject*> children;
+    std::vector<std::uint64_t> revisions;
+    std::vector<int> steady;
+    std::uint64_t untracked = 0;
+    // The picture of children [from, to): what it was painted from, in device
+    // pixels from `at`.
+    int from = 0, to = 0;
+    QImage image;
+    QPoint at;
+    QTransform world;
+    double alpha = 1, dpr = 1;
+    std::uint64_t tint = 0;
+    QSize device;
+    bool valid = false;
+    // A run found not worth a picture, until one of its children changes.
+    int rejectedFrom = -1, rejectedTo = -1;
+    QTransform rejectedWorld;
 };
 
 class Canvas {
@@ -141,12 +179,16 @@ public:
     // Paints an object's content and children in the current space, without
     // its own transform, alpha and tint.
     void paintContent(const DisplayObject& object);
+    // Paints a container's children in the current space: for the window, a
+    // run of them that has stayed as it was from a picture kept in `cache`.
+    void paintChildren(const Container& container, std::shared_ptr<Composite>& cache);
 
 private:
     QPainter& painter_;
     Quality quality_;
     double dpr_ = 1;
     bool interactive_ = false;
+    bool composing_ = false;  // painting into a composite: no new ones within it
     State state_;
     std::vector<std::shared_ptr<FrozenPicture>> shownFrozen_;
 };

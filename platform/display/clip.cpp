@@ -51,7 +51,7 @@ void Clip::enter(int frame) {
     // gotoAndPlay of its own frame).
     if (entered_ && frame == currentFrame_) return;
     entered_ = true;
-    if (frame != currentFrame_) touchDisplayGeneration();
+    if (frame != currentFrame_) changed();
     currentFrame_ = frame;
     auto keep = weak_from_this().lock();
     if (renderer_) {

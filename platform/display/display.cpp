@@ -12,6 +12,7 @@ namespace tavlo {
 namespace {
 std::atomic<std::uint64_t> g_generation{1};
 std::atomic<std::uint64_t> g_frozenMoves{0};
+std::atomic<std::uint64_t> g_untracked{0};
 
 // Every object of a subtree, parents before children, kept alive.
 void collect(DisplayObject* o, std::vector<Held>& out) {
@@ -22,7 +23,11 @@ void collect(DisplayObject* o, std::vector<Held>& out) {
 }  // namespace
 
 std::uint64_t displayGeneration() { return g_generation.load(std::memory_order_relaxed); }
-void touchDisplayGeneration() { g_generation.fetch_add(1, std::memory_order_relaxed); }
+void touchDisplayGeneration() {
+    g_untracked.fetch_add(1, std::memory_order_relaxed);
+    g_generation.fetch_add(1, std::memory_order_relaxed);
+}
+std::uint64_t untrackedChanges() { return g_untracked.load(std::memory_order_relaxed); }
 std::uint64_t frozenMoves() { return g_frozenMoves.load(std::memory_order_relaxed); }
 
 Point Event::local() const {
@@ -41,7 +46,12 @@ void DisplayObject::move(double& field, double v) {
     // change of the generation that is not yet a move.
     if (frozen_) g_frozenMoves.fetch_add(1, std::memory_order_relaxed);
     field = v;
-    touchDisplayGeneration();
+    changed();
+}
+
+void DisplayObject::changed() const {
+    const std::uint64_t g = g_generation.fetch_add(1, std::memory_order_relaxed) + 1;
+    for (const DisplayObject* o = this; o; o = o->parent_) o->revision_ = g;
 }
 
 void DisplayObject::setRotation(double degrees) {
@@ -236,7 +246,7 @@ DisplayObject* Container::addChildAt(DisplayPtr child, int index) {
     index = std::clamp(index, 0, numChildren());
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
-    touchDisplayGeneration();
+    changed();
     if (Stage* s = stage()) sendToSubtree(child.get(), EventType::AddedToStage, s);
     return child.get();
 }
@@ -261,7 +271,7 @@ DisplayPtr Container::removeChildAt(int index) {
     if (it == children_.end()) return c;
     children_.erase(it);
     c->parent_ = nullptr;
-    touchDisplayGeneration();
+    changed();
     return c;
 }
 
@@ -281,7 +291,7 @@ void Container::setChildIndex(DisplayObject* child, int index) {
     DisplayPtr c = children_[from];
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, std::move(c));
-    touchDisplayGeneration();
+    changed();
 }
 
 int Container::getChildIndex(const DisplayObject* child) const {
@@ -313,7 +323,7 @@ void Container::setFrozen(bool on) {
     if (on == frozen_) return;
     frozen_ = on;
     picture_.reset();
-    touchDisplayGeneration();
+    changed();
 }
 
 void Container::paint(Canvas& canvas) const {
@@ -324,9 +334,7 @@ void Container::paint(Canvas& canvas) const {
     canvas.restore(old);
 }
 
-void Container::paintContent(Canvas& canvas) const {
-    for (const auto& c : children_) c->paint(canvas);
-}
+void Container::paintContent(Canvas& canvas) const { canvas.paintChildren(*this, composite_); }
 
 Rect Container::contentBounds() const {
     Rect r;

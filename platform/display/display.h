@@ -24,6 +24,7 @@ class Container;
 class Stage;
 class Canvas;
 struct FrozenPicture;
+struct Composite;
 
 std::uint64_t displayGeneration();
 void touchDisplayGeneration();
@@ -120,7 +121,7 @@ public:
     void setAlpha(double v) { set(alpha_, v); }
     void setVisible(bool v) { set(visible_, v); }
     void setMouseEnabled(bool v) { mouseEnabled_ = v; }
-    void setTint(Tint t) { if (!(t == tint_)) { tint_ = t; touchDisplayGeneration(); } }
+    void setTint(Tint t) { if (!(t == tint_)) { tint_ = t; changed(); } }
     void clearTint() { setTint({}); }
 
     Container* parent() const { return parent_; }
@@ -191,6 +192,12 @@ public:
     // Painting; Canvas is private to the platform.
     virtual void paint(Canvas& canvas) const;
 
+    // Something this object shows changed: the window repaints, and a picture
+    // kept of a part of the tree that holds the object is made again.
+    void changed() const;
+    // Moves on every change of this object or of anything in it.
+    std::uint64_t revision() const { return revision_; }
+
 protected:
     // Own content, in own space, for bounds and hit tests.
     virtual Rect contentBounds() const { return {}; }
@@ -199,7 +206,7 @@ protected:
 
     template <class T>
     void set(T& field, T v) {
-        if (field != v) { field = v; touchDisplayGeneration(); }
+        if (field != v) { field = v; changed(); }
     }
     // A change of the object's own transform.
     void move(double& field, double v);
@@ -235,6 +242,7 @@ private:
     bool frozen_ = false;
     Tint tint_;
     Container* parent_ = nullptr;
+    mutable std::uint64_t revision_ = 0;
 };
 
 using DisplayPtr = std::shared_ptr<DisplayObject>;
@@ -283,6 +291,7 @@ private:
     std::vector<DisplayPtr> children_;
     bool mouseChildren_ = true;
     mutable std::shared_ptr<FrozenPicture> picture_;
+    mutable std::shared_ptr<Composite> composite_;
 };
 
 // Vector drawing commands, replayed when painted.
@@ -312,9 +321,12 @@ public:
     std::uint64_t revision() const { return revision_; }
 
 private:
+    friend class Shape;
     void push(Command c);
+    void touched();
     std::vector<Command> commands_;
     std::uint64_t revision_ = 0;
+    const DisplayObject* owner_ = nullptr;  // the shape that shows them
 };
 
 class Shape : public DisplayObject {

@@ -14,10 +14,15 @@ namespace tavlo {
 
 // --- Graphics ----------------------------------------------------------------
 
+void Graphics::touched() {
+    ++revision_;
+    if (owner_) owner_->changed();
+    else touchDisplayGeneration();
+}
+
 void Graphics::push(Command c) {
     commands_.push_back(c);
-    ++revision_;
-    touchDisplayGeneration();
+    touched();
 }
 
 void Graphics::lineStyle(double width, std::uint32_t rgb, double alpha) {
@@ -53,8 +58,7 @@ void Graphics::drawEllipse(double x, double y, double w, double h) { push({Comma
 
 void Graphics::clear() {
     commands_.clear();
-    ++revision_;
-    touchDisplayGeneration();
+    touched();
 }
 
 // --- Shape -------------------------------------------------------------------
@@ -241,7 +245,7 @@ void Shape::Cache::draw(QPainter& p, const TintState& tint, double alpha) const 
     }
 }
 
-Shape::Shape() : cache_(std::make_unique<Cache>()) {}
+Shape::Shape() : cache_(std::make_unique<Cache>()) { graphics_.owner_ = this; }
 Shape::~Shape() = default;
 
 Graphics& Shape::graphics() { return graphics_; }

@@ -107,7 +107,15 @@ void TextField::setText(std::string t) {
 
 void TextField::setFormat(TextFormat f) {
     if (f == format_) return;
+    TextFormat recoloured = format_;
+    recoloured.color = f.color;
     format_ = std::move(f);
+    // The colour is only the painter's: the lines stay as they were laid out.
+    if (recoloured == format_ && cache_->layout) {
+        ++cache_->revision;
+        changed();
+        return;
+    }
     relayout();
 }
 
@@ -218,7 +226,7 @@ void TextField::relayout() {
         line.setPosition(QPointF(x, line.y() + kGutter));
     }
     ++c.revision;
-    touchDisplayGeneration();
+    changed();
 }
 
 void TextField::paintContent(Canvas& canvas) const {

@@ -29,7 +29,10 @@ std::optional<Image> readWith(QImageReader& reader) {
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return std::nullopt;
-    return wrapQImage(std::move(image));
+    std::shared_ptr<const Ink> ink = inkOf(image);
+    Image decoded = wrapQImage(std::move(image));
+    decoded.impl()->ink = std::move(ink);
+    return decoded;
 }
 
 Bytes encode(const Image& image, const char* format, int quality) {
@@ -317,9 +320,9 @@ void decodeImageFileAsync(const std::string& path, std::function<void(std::optio
                       });
 }
 
-void decodeImageAsync(Bytes bytes, std::function<void(std::optional<Image>)> done) {
+void decodeBase64ImageAsync(std::string text, std::function<void(std::optional<Image>)> done) {
     auto result = std::make_shared<std::optional<Image>>();
-    imageWorker().run([bytes = std::move(bytes), result] { *result = decodeImage(bytes); },
+    imageWorker().run([text = std::move(text), result] { *result = decodeImage(base64Decode(text)); },
                       [result, done = std::move(done)] {
                           if (done) done(std::move(*result));
                       });

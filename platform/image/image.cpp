@@ -8,6 +8,54 @@
 
 namespace tavlo {
 
+QRect usedRect(const QImage& img, const QRect& within) {
+    QRect area = within & img.rect();
+    if (area.isEmpty()) return {};
+    const int l = area.left(), r = area.right();
+    auto line = [&](int y) { return reinterpret_cast<const QRgb*>(img.constScanLine(y)); };
+    auto rowEmpty = [&](int y) {
+        const QRgb* p = line(y);
+        for (int x = l; x <= r; ++x)
+            if (p[x]) return false;
+        return true;
+    };
+    int top = area.top(), bottom = area.bottom();
+    while (top <= bottom && rowEmpty(top)) ++top;
+    if (top > bottom) return {};
+    while (bottom > top && rowEmpty(bottom)) --bottom;
+    int left = r + 1, right = l - 1;
+    for (int y = top; y <= bottom; ++y) {
+        const QRgb* p = line(y);
+        for (int x = l; x < left; ++x)
+            if (p[x]) {
+                left = x;
+                break;
+            }
+        for (int x = r; x > right; --x)
+            if (p[x]) {
+                right = x;
+                break;
+            }
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+std::shared_ptr<const Ink> inkOf(const QImage& pixels) {
+    auto ink = std::make_shared<Ink>();
+    ink->key = pixels.cacheKey();
+    constexpr int kTile = Ink::kInkTile;
+    for (int ty = 0; ty < pixels.height(); ty += kTile)
+        for (int tx = 0; tx < pixels.width(); tx += kTile) {
+            const QRect tile = QRect(tx, ty, kTile, kTile) & pixels.rect();
+            const QRect used = usedRect(pixels, tile);
+            if (used.isEmpty()) continue;
+            ink->parts.push_back(tile);
+            ink->inked.push_back(used);
+            ink->used |= used;
+        }
+    return ink;
+}
+
 Image::Image(int width, int height) : impl_(std::make_shared<Impl>()) {
     impl_->image = QImage(std::max(0, width), std::max(0, height), QImage::Format_ARGB32_Premultiplied);
     impl_->image.fill(Qt::transparent);

@@ -49,6 +49,7 @@ Bytes base64Decode(const std::string& text);
 // Decodes on a background worker; `done` runs on the UI thread with the picture,
 // or with nothing when the file is missing or is no picture.
 void decodeImageFileAsync(const std::string& path, std::function<void(std::optional<Image>)> done);
-void decodeImageAsync(Bytes bytes, std::function<void(std::optional<Image>)> done);
+// The picture's bytes as Base64 text, decoded from Base64 on the worker too.
+void decodeBase64ImageAsync(std::string text, std::function<void(std::optional<Image>)> done);
 
 }  // namespace tavlo

@@ -56,7 +56,7 @@ bool StageWindow::needsFrame() const {
 void StageWindow::paintEvent(QPaintEvent*) {
     paintedGeneration_ = displayGeneration();
     QPainter p(this);
-    p.fillRect(rect(), QColor(0x20, 0x20, 0x20));
+    fillArea(p, rect(), QColor(0x20, 0x20, 0x20));
     paintStage(stage_, p);
     p.end();
     if (onPainted) onPainted();

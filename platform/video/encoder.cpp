@@ -386,8 +386,8 @@ private:
     // The whole stage, as large as fits, centred.
     void paint(const Recording& rec, Picture& picture) {
         QImage image(picture.bgra.data(), rec.width, rec.height, rec.width * 4, QImage::Format_ARGB32_Premultiplied);
-        image.fill(kGround);
         QPainter painter(&image);
+        fillArea(painter, image.rect(), QColor::fromRgba(kGround));
         const double sw = std::max(1.0, stage_.stageWidth()), sh = std::max(1.0, stage_.stageHeight());
         const double scale = std::min(rec.width / sw, rec.height / sh);
         painter.translate((rec.width - sw * scale) / 2, (rec.height - sh * scale) / 2);

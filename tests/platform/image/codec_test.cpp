@@ -222,13 +222,13 @@ TEST_F(CodecTest, AsyncDecodesCompleteOnTheLoopInOrder) {
     decodeImageFileAsync(dirs.documentsPath("bg.png"), [&](std::optional<Image> image) {
         log.push_back(image ? "file " + std::to_string(qOf(*image).width()) : "file none");
     });
-    decodeImageAsync(png, [&](std::optional<Image> image) {
-        log.push_back(image ? "bytes " + std::to_string(qOf(*image).height()) : "bytes none");
+    decodeBase64ImageAsync(base64Encode(png), [&](std::optional<Image> image) {
+        log.push_back(image ? "text " + std::to_string(qOf(*image).height()) : "text none");
     });
-    decodeImageAsync(Bytes{1, 2, 3}, [&](std::optional<Image> image) { log.push_back(image ? "??" : "junk none"); });
+    decodeBase64ImageAsync("AQID", [&](std::optional<Image> image) { log.push_back(image ? "??" : "junk none"); });
     EXPECT_TRUE(log.empty());
     loop.drain();
-    EXPECT_EQ(log, (std::vector<std::string>{"file 5", "bytes 7", "junk none"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"file 5", "text 7", "junk none"}));
 }
 
 }  // namespace
