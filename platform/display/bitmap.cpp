@@ -96,13 +96,13 @@ Raster scaledRaster(const QImage& src, const std::vector<QRect>& parts, const st
     if (area.isEmpty()) return r;
     if (qint64(area.width()) * area.height() > 4 * kMaxRasterPixels) return {};  // a view this big: draw directly
     QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    {
-        QPainter p(&img);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-        p.setTransform(map.linear * QTransform::fromTranslate(-area.x(), -area.y()));
-        for (const QRect& part : parts) p.drawImage(QRectF(part), src, QRectF(part));
-    }
+    paintPicture(
+        img, map.linear * QTransform::fromTranslate(-area.x(), -area.y()),
+        smooth ? QPainter::SmoothPixmapTransform : QPainter::RenderHints(),
+        [&](QPainter& p) {
+            for (const QRect& part : parts) p.drawImage(QRectF(part), src, QRectF(part));
+        },
+        true);
     qint64 covered = 0;
     for (const QRect& ink : inked) {
         QRect d = map.linear.mapRect(QRectF(ink)).toAlignedRect().adjusted(-1, -1, 1, 1).translated(-area.topLeft()) &
@@ -139,6 +139,35 @@ void Bitmap::setImage(Image image) {
     changed();
 }
 
+namespace {
+std::uint64_t scaledKeyOf(const Bitmap::Cache& c, const RasterPlan& plan, bool smooth) {
+    return mixKey(mixKey(mixKey(std::uint64_t(c.sourceKey), c.tintKey), plan.key), smooth ? 1 : 2);
+}
+}  // namespace
+
+void Bitmap::prepareContent(Canvas& canvas) const {
+    Cache& c = *cache_;
+    if (!c.prepare(image_) || c.used.isEmpty()) return;
+    const QImage* src = c.colouredFor(canvas.tint());
+    const DeviceMap map = canvas.deviceMap();
+    if (!map.valid || map.linear.isIdentity() || map.area(QRectF(c.used)) > Canvas::kSettledPixels) return;
+    const RasterPlan plan = canvas.plan(QRectF(c.used), map);
+    const bool smooth = smoothing_ && canvas.antialias();
+    const std::uint64_t key = scaledKeyOf(c, plan, smooth);
+    if (c.scaledKey == key) return;
+    auto made = std::make_shared<Raster>();
+    canvas.addPictureJob(
+        map.area(QRectF(c.used)),
+        [made, source = *src, parts = c.parts, inked = c.inked, map, plan, smooth] {
+            *made = scaledRaster(source, parts, inked, map, plan, smooth);
+        },
+        [made, &c, key] {
+            c.job.reset();
+            c.scaled = std::move(*made);
+            c.scaledKey = c.scaled.isNull() ? 0 : key;
+        });
+}
+
 void Bitmap::paintContent(Canvas& canvas) const {
     Cache& c = *cache_;
     if (!c.prepare(image_) || c.used.isEmpty()) return;
@@ -164,8 +193,7 @@ void Bitmap::paintContent(Canvas& canvas) const {
         return;
     }
     RasterPlan plan = canvas.plan(QRectF(used), map);
-    const std::uint64_t look = smooth ? 1 : 2;
-    std::uint64_t key = mixKey(mixKey(mixKey(std::uint64_t(c.sourceKey), c.tintKey), plan.key), look);
+    std::uint64_t key = scaledKeyOf(c, plan, smooth);
     if (c.job && c.job->done) {
         if (c.job->key == key) {
             c.scaled = std::move(c.job->result);

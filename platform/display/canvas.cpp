@@ -147,6 +147,40 @@ QImage viewOf(const QImage& image, const QRect& area) {
 }
 }  // namespace
 
+namespace {
+void inParallel(int count, const std::function<void(int)>& task);
+
+// Pictures this large are worked on in bands on several threads.
+bool isLarge(const QImage& image) { return qint64(image.width()) * image.height() >= (1 << 20); }
+
+// Rows [r0, r1) of a picture, sharing its pixels.
+QImage bandOf(QImage& image, int r0, int r1) {
+    QImage band(image.bits() + r0 * image.bytesPerLine(), image.width(), r1 - r0, image.bytesPerLine(), image.format());
+    band.setDotsPerMeterX(image.dotsPerMeterX());
+    band.setDotsPerMeterY(image.dotsPerMeterY());
+    return band;
+}
+
+// `rows(r0, r1)` over [0, height): in eight bands on several threads when `parallel`.
+void forRows(int height, bool parallel, const std::function<void(int, int)>& rows) {
+    if (!parallel) return rows(0, height);
+    constexpr int kBands = 8;
+    inParallel(kBands, [&](int i) { rows(height * i / kBands, height * (i + 1) / kBands); });
+}
+}  // namespace
+
+void paintPicture(QImage& image, const QTransform& transform, QPainter::RenderHints hints,
+                  const std::function<void(QPainter&)>& paint, bool concurrent) {
+    forRows(image.height(), concurrent && isLarge(image), [&](int r0, int r1) {
+        QImage band = bandOf(image, r0, r1);
+        band.fill(Qt::transparent);
+        QPainter p(&band);
+        p.setRenderHints(hints);
+        p.setTransform(transform * QTransform::fromTranslate(0, -r0));
+        paint(p);
+    });
+}
+
 Raster makeRaster(const QRectF& bounds, const DeviceMap& map, const RasterPlan& plan, bool antialias,
                   const std::function<void(QPainter&)>& paint, const TintState* tint) {
     if (!map.valid || bounds.isEmpty()) return {};
@@ -167,41 +201,61 @@ Raster makeRaster(const QRectF& bounds, const DeviceMap& map, const RasterPlan& 
     }
     if (qint64(x1 - x0) * (y1 - y0) > 4 * kMaxRasterPixels) return {};  // a view this big: draw directly
     QImage img(x1 - x0, y1 - y0, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
     img.setDotsPerMeterX(3780);  // 96 dots per inch, as text is laid out
     img.setDotsPerMeterY(3780);
-    {
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing, antialias);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, antialias);
-        p.setRenderHint(QPainter::TextAntialiasing, antialias);
-        p.setTransform(map.linear * QTransform::fromTranslate(-x0, -y0));
-        paint(p);
+    QPainter::RenderHints hints;
+    if (antialias) hints = QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing;
+    paintPicture(img, map.linear * QTransform::fromTranslate(-x0, -y0), hints, paint, false);
+    const bool large = isLarge(img);
+    if (tint) {
+        forRows(img.height(), large, [&](int r0, int r1) {
+            QImage rows = bandOf(img, r0, r1);
+            recolour(rows, *tint);
+        });
     }
-    if (tint) recolour(img, *tint);
 
     Raster r;
     r.linear = map.linear;
     r.valid = true;
-    QRect used = usedRect(img, img.rect());
+    // Where it has pixels, tile by tile: the parts to copy, and all of them
+    // together the part kept.
+    constexpr int kTile = 256;
+    const int tilesX = (img.width() + kTile - 1) / kTile, tilesY = (img.height() + kTile - 1) / kTile;
+    std::vector<QRect> tiles(std::size_t(tilesX) * tilesY);
+    auto scanTileRow = [&](int ty) {
+        for (int tx = 0; tx < tilesX; ++tx) tiles[std::size_t(ty) * tilesX + tx] = usedRect(img, QRect(tx * kTile, ty * kTile, kTile, kTile));
+    };
+    if (large) inParallel(tilesY, scanTileRow);
+    else for (int ty = 0; ty < tilesY; ++ty) scanTileRow(ty);
+    QRect used;
+    for (const QRect& t : tiles) used |= t;
     if (used.isEmpty()) return r;
     r.image = used == img.rect() ? img : viewOf(img, used);
     // A picture without a single see-through pixel (a field, a panel) is kept
     // without alpha: the raster engine copies such rows instead of blending them.
-    if (isOpaque(r.image)) r.image = r.image.convertToFormat(QImage::Format_RGB32);
+    std::atomic<bool> opaque{true};
+    forRows(r.image.height(), large, [&](int r0, int r1) {
+        for (int y = r0; y < r1 && opaque; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(r.image.constScanLine(y));
+            for (int x = 0; x < r.image.width(); ++x)
+                if (qAlpha(row[x]) != 255) {
+                    opaque = false;
+                    break;
+                }
+        }
+    });
+    if (opaque) r.image = r.image.convertToFormat(QImage::Format_RGB32);
     r.at = QPoint(x0, y0) + used.topLeft();
-    constexpr int kTile = 256;
-    if (r.image.width() <= kTile && r.image.height() <= kTile) {
+    if (tiles.size() == 1) {
         r.parts.push_back(r.image.rect());
         return r;
     }
-    for (int ty = 0; ty < r.image.height(); ty += kTile)
-        for (int tx = 0; tx < r.image.width(); tx += kTile) {
-            QRect part = usedRect(r.image, QRect(tx, ty, kTile, kTile));
-            if (!part.isEmpty()) r.parts.push_back(part);
-        }
     qint64 covered = 0;
-    for (const QRect& part : r.parts) covered += qint64(part.width()) * part.height();
+    for (const QRect& t : tiles) {
+        if (t.isEmpty()) continue;
+        r.parts.push_back(t.translated(-used.topLeft()));
+        covered += qint64(t.width()) * t.height();
+    }
     // A copy costs about as much as blending 20000 pixels before its first pixel.
     r.sparse = covered + qint64(r.parts.size()) * 20000 < qint64(r.image.width()) * r.image.height();
     return r;
@@ -548,6 +602,43 @@ Canvas::State Canvas::enter(const DisplayObject& o) {
 }
 
 void Canvas::paintContent(const DisplayObject& o) { DisplayAccess::paintContent(o, *this); }
+
+void Canvas::addPictureJob(double pixels, std::function<void()> work, std::function<void()> install) {
+    jobs_.push_back({pixels, std::move(work), std::move(install)});
+}
+
+bool Canvas::claim(const void* what) {
+    if (std::find(claimed_.begin(), claimed_.end(), what) != claimed_.end()) return false;
+    claimed_.push_back(what);
+    return true;
+}
+
+namespace {
+// Every visible object under `o` (whose space is current) hands over its work.
+void prepareTree(Canvas& canvas, const DisplayObject& o) {
+    DisplayAccess::prepareContent(o, canvas);
+    if (auto* c = dynamic_cast<const Container*>(&o))
+        for (const auto& child : c->children()) {
+            if (!child->visible() || child->alpha() <= 0) continue;
+            const Canvas::State old = canvas.enter(*child);
+            prepareTree(canvas, *child);
+            canvas.restore(old);
+        }
+}
+}  // namespace
+
+void Canvas::paintSettled(const Container& container) {
+    jobs_.clear();
+    claimed_.clear();
+    prepareTree(*this, container);
+    std::vector<PictureJob> jobs = std::move(jobs_);
+    // The largest first, so that the threads end together.
+    std::stable_sort(jobs.begin(), jobs.end(), [](const PictureJob& a, const PictureJob& b) { return a.pixels > b.pixels; });
+    inParallel(int(jobs.size()), [&](int i) { jobs[i].work(); });
+    for (PictureJob& j : jobs) j.install();
+    claimed_.clear();
+    paintContent(container);
+}
 
 namespace {
 // Paints that a child must keep its revision before its run is pictured: a

@@ -78,6 +78,12 @@ struct RasterPlan {
 Raster makeRaster(const QRectF& bounds, const DeviceMap& map, const RasterPlan& plan, bool antialias,
                   const std::function<void(QPainter&)>& paint, const TintState* tint = nullptr);
 
+// Clears `image` and paints it through `paint` under `transform` (its pixels
+// from the painter's coordinates); in bands on several threads when
+// `concurrent` and the picture is large.
+void paintPicture(QImage& image, const QTransform& transform, QPainter::RenderHints hints,
+                  const std::function<void(QPainter&)>& paint, bool concurrent);
+
 // The picture of a frozen container: everything in it as it showed at one
 // map, in device pixels from `at`, and what the view was then.
 struct FrozenPicture {
@@ -183,12 +189,33 @@ public:
     // run of them that has stayed as it was from a picture kept in `cache`.
     void paintChildren(const Container& container, std::shared_ptr<Composite>& cache);
 
+    // The first paint of a container after the view held still (the current
+    // space is its own): the pictures of its content for the new view are
+    // made first, many at once on several threads, then it is painted. Only
+    // pictures up to kSettledPixels: a larger one (a field, a keyframe
+    // drawing) takes longer than a frame by itself, and is made in the
+    // background as after any change of view.
+    void paintSettled(const Container& container);
+    static constexpr double kSettledPixels = 1 << 20;
+    // From prepareContent: `work` makes a picture of about `pixels` on any
+    // thread, reading nothing the UI thread changes; `install` then puts it
+    // in place on the UI thread. claim() is true once per `what` in a paint,
+    // for pictures that several objects share.
+    void addPictureJob(double pixels, std::function<void()> work, std::function<void()> install);
+    bool claim(const void* what);
+
 private:
     QPainter& painter_;
     Quality quality_;
     double dpr_ = 1;
     bool interactive_ = false;
     bool composing_ = false;  // painting into a composite: no new ones within it
+    struct PictureJob {
+        double pixels = 0;
+        std::function<void()> work, install;
+    };
+    std::vector<PictureJob> jobs_;
+    std::vector<const void*> claimed_;
     State state_;
     std::vector<std::shared_ptr<FrozenPicture>> shownFrozen_;
 };

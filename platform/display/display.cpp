@@ -322,11 +322,19 @@ bool Container::contains(const DisplayObject* d) const {
 void Container::setFrozen(bool on) {
     if (on == frozen_) return;
     frozen_ = on;
+    settle_ = !on;
     picture_.reset();
     changed();
 }
 
 void Container::paint(Canvas& canvas) const {
+    if (settle_ && canvas.interactive() && visible() && alpha() > 0) {
+        settle_ = false;
+        Canvas::State old = canvas.enter(*this);
+        canvas.paintSettled(*this);
+        canvas.restore(old);
+        return;
+    }
     if (!frozen_ || !canvas.interactive()) return DisplayObject::paint(canvas);
     if (!visible() || alpha() <= 0) return;
     Canvas::State old = canvas.enter(*this);

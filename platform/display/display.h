@@ -203,6 +203,10 @@ protected:
     virtual Rect contentBounds() const { return {}; }
     virtual bool hitContent(Point local, bool shapeFlag) const;
     virtual void paintContent(Canvas&) const {}
+    // Hands the canvas the work of making the picture the next paint needs
+    // in the current space, when it has none: done for many objects at once
+    // on several threads, the frame after the view held still.
+    virtual void prepareContent(Canvas&) const {}
 
     template <class T>
     void set(T& field, T v) {
@@ -292,6 +296,9 @@ private:
     bool mouseChildren_ = true;
     mutable std::shared_ptr<FrozenPicture> picture_;
     mutable std::shared_ptr<Composite> composite_;
+    // Unfrozen since the last paint: every picture for the new view is made
+    // at once before the next paint.
+    mutable bool settle_ = false;
 };
 
 // Vector drawing commands, replayed when painted.
@@ -339,6 +346,7 @@ public:
 
 protected:
     void paintContent(Canvas& canvas) const override;
+    void prepareContent(Canvas& canvas) const override;
     Rect contentBounds() const override;
     bool hitContent(Point local, bool shapeFlag) const override;
 
@@ -360,6 +368,7 @@ public:
 
 protected:
     void paintContent(Canvas& canvas) const override;
+    void prepareContent(Canvas& canvas) const override;
     Rect contentBounds() const override;
     bool hitContent(Point local, bool shapeFlag) const override;  // opaque pixels
 
@@ -383,6 +392,7 @@ public:
 
 protected:
     void paintContent(Canvas& canvas) const override;
+    void prepareContent(Canvas& canvas) const override;
     Rect contentBounds() const override;
     bool hitContent(Point local, bool shapeFlag) const override;
 
@@ -449,10 +459,13 @@ public:
 
 protected:
     void paintContent(Canvas& canvas) const override;
+    void prepareContent(Canvas& canvas) const override;
     Rect contentBounds() const override;
     bool hitContent(Point local, bool shapeFlag) const override;
 
 private:
+    // Paints, or with `prepareOnly` only makes the picture for the current map at once.
+    void show(Canvas& canvas, bool prepareOnly) const;
     void relayout();
     std::string text_, preedit_;
     TextFormat format_;

@@ -22,6 +22,7 @@ struct DisplayAccess {
     static bool hit(const DisplayObject& o, Point local, bool shapeFlag) { return o.hitContent(local, shapeFlag); }
     static Rect bounds(const DisplayObject& o) { return o.contentBounds(); }
     static void paintContent(const DisplayObject& o, Canvas& c) { o.paintContent(c); }
+    static void prepareContent(const DisplayObject& o, Canvas& c) { o.prepareContent(c); }
     // Runs the object's own listeners only (events that do not bubble).
     static void send(DisplayObject& o, Event& e) {
         auto keep = o.weak_from_this().lock();

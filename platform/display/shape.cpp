@@ -250,6 +250,34 @@ Shape::~Shape() = default;
 
 Graphics& Shape::graphics() { return graphics_; }
 
+namespace {
+// Small shapes, and big ones that mostly cover their box (a field), are kept
+// as a picture; a long thin stroke is cheaper to draw than to copy.
+bool pictured(const Shape::Cache& c, const DeviceMap& map);
+std::uint64_t pictureKey(const Shape::Cache& c, const RasterPlan& plan, const Canvas& canvas);
+}  // namespace
+
+void Shape::prepareContent(Canvas& canvas) const {
+    Cache& c = *cache_;
+    if (c.revision != graphics_.revision()) c.compile(graphics_);
+    const DeviceMap map = canvas.deviceMap();
+    if (c.items.empty() || c.inkless || !map.valid || !pictured(c, map) || map.area(c.bounds) > Canvas::kSettledPixels)
+        return;
+    const RasterPlan plan = canvas.plan(c.bounds, map);
+    const std::uint64_t key = pictureKey(c, plan, canvas);
+    if (c.rasterKey == key) return;
+    auto made = std::make_shared<Raster>();
+    canvas.addPictureJob(
+        map.area(c.bounds),
+        [made, &c, map, plan, antialias = canvas.antialias(), tint = canvas.tint()] {
+            *made = makeRaster(c.bounds, map, plan, antialias, [&](QPainter& p) { c.draw(p, tint, 1); });
+        },
+        [made, &c, key] {
+            c.raster = std::move(*made);
+            c.rasterKey = c.raster.isNull() ? 0 : key;
+        });
+}
+
 void Shape::paintContent(Canvas& canvas) const {
     Cache& c = *cache_;
     if (c.revision != graphics_.revision()) c.compile(graphics_);
@@ -258,12 +286,9 @@ void Shape::paintContent(Canvas& canvas) const {
     DeviceMap map = canvas.deviceMap();
     if (!map.valid) return;
 
-    // Small shapes, and big ones that mostly cover their box (a field), are
-    // kept as a picture; a long thin stroke is cheaper to draw than to copy.
-    if (c.dense || map.area(c.bounds) <= kShapeRasterPixels) {
+    if (pictured(c, map)) {
         RasterPlan plan = canvas.plan(c.bounds, map);
-        std::uint64_t key =
-            mixKey(mixKey(mixKey(c.revision, plan.key), canvas.tint().key()), std::uint64_t(canvas.quality()));
+        std::uint64_t key = pictureKey(c, plan, canvas);
         if (c.rasterKey != key && c.gate.ready(key)) {
             TintState tint = canvas.tint();
             c.raster = makeRaster(c.bounds, map, plan, canvas.antialias(), [&](QPainter& p) { c.draw(p, tint, 1); });
@@ -277,6 +302,15 @@ void Shape::paintContent(Canvas& canvas) const {
     canvas.useWorld();
     c.draw(canvas.painter(), canvas.tint(), canvas.alpha());
 }
+
+namespace {
+bool pictured(const Shape::Cache& c, const DeviceMap& map) {
+    return c.dense || map.area(c.bounds) <= kShapeRasterPixels;
+}
+std::uint64_t pictureKey(const Shape::Cache& c, const RasterPlan& plan, const Canvas& canvas) {
+    return mixKey(mixKey(mixKey(c.revision, plan.key), canvas.tint().key()), std::uint64_t(canvas.quality()));
+}
+}  // namespace
 
 Rect Shape::contentBounds() const {
     if (cache_->revision != graphics_.revision()) cache_->compile(graphics_);

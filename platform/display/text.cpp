@@ -229,7 +229,12 @@ void TextField::relayout() {
     changed();
 }
 
-void TextField::paintContent(Canvas& canvas) const {
+void TextField::paintContent(Canvas& canvas) const { show(canvas, false); }
+
+// Laid out for the UI thread only: the picture is made here, at once.
+void TextField::prepareContent(Canvas& canvas) const { show(canvas, true); }
+
+void TextField::show(Canvas& canvas, bool prepareOnly) const {
     Cache& c = *cache_;
     if (!c.layout) const_cast<TextField*>(this)->relayout();
     Stage* st = stage();
@@ -253,10 +258,12 @@ void TextField::paintContent(Canvas& canvas) const {
     std::uint64_t key = mixKey(fixed, plan.key);
     if (c.rasterKey != key && !c.before.isNull() && c.beforeKey == key) c.swapWithBefore();
     if (c.rasterKey != key) {
-        bool mayWait = !c.raster.isNull() && canvas.interactive() && c.rasterFixed == fixed && c.rasterMap != map.key;
+        bool mayWait = !c.raster.isNull() && canvas.interactive() && c.rasterFixed == fixed && c.rasterMap != map.key &&
+                       !prepareOnly;
         if (!mayWait || c.gate.ready(key)) {
             if (!c.raster.isNull()) c.swapWithBefore();
             c.raster = makeRaster(box, map, plan, canvas.antialias(), draw);
+            if (c.raster.isNull() && prepareOnly) return;
             if (c.raster.isNull()) {
                 canvas.useWorld();
                 QPainter& p = canvas.painter();
@@ -273,7 +280,7 @@ void TextField::paintContent(Canvas& canvas) const {
             touchDisplayGeneration();  // paint again, then with the exact picture
         }
     }
-    canvas.drawRaster(c.raster);
+    if (!prepareOnly) canvas.drawRaster(c.raster);
 }
 
 Rect TextField::caretBounds() const {

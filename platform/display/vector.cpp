@@ -113,6 +113,15 @@ std::shared_ptr<SvgDoc> documentFor(const std::string& path) {
 }  // namespace
 
 namespace {
+// A renderer of the calling thread's own: one renderer is not to be used by
+// two threads at once.
+QSvgRenderer& threadRenderer(const std::string& path) {
+    static thread_local std::map<std::string, std::unique_ptr<QSvgRenderer>> renderers;
+    auto& renderer = renderers[path];
+    if (!renderer) renderer = std::make_unique<QSvgRenderer>(QString::fromStdString(path));
+    return *renderer;
+}
+
 // Starts making the picture of `e` for `map` on a worker, with a renderer of
 // the worker's own; the finished picture waits in `doc.pending` and asks for a
 // repaint.
@@ -122,15 +131,15 @@ void makeLater(SvgDoc& doc, const SvgElement& e, const std::pair<std::string, st
     std::erase_if(doc.pending, [&](const auto& kv) { return kv.second->done && kv.first.first == id.first; });
     auto job = std::make_shared<PendingRaster>();
     doc.pending[id] = job;
-    sharedWorker("rasters").run(
+    // A few workers, so that the large pictures of a new view (field, lines,
+    // panel) are made side by side.
+    sharedWorker("rasters " + std::to_string(std::hash<std::string>{}(doc.path + id.first) % 4)).run(
         [job, path = doc.path, element = e.id, parents = e.parents, own = e.own, bounds = e.bounds, map, plan,
          antialias, tint] {
-            static thread_local std::map<std::string, std::unique_ptr<QSvgRenderer>> renderers;
-            auto& renderer = renderers[path];
-            if (!renderer) renderer = std::make_unique<QSvgRenderer>(QString::fromStdString(path));
+            QSvgRenderer& renderer = threadRenderer(path);
             job->result = makeRaster(
                 bounds, map, plan, antialias,
-                [&](QPainter& p) { renderElement(*renderer, p, element, parents, own); }, &tint);
+                [&](QPainter& p) { renderElement(renderer, p, element, parents, own); }, &tint);
         },
         [job] {
             job->done = true;
@@ -174,6 +183,37 @@ SvgElement* resolve(Vector::Cache& c, const std::string& resource, const std::st
     return c.element;
 }
 }  // namespace
+
+void Vector::prepareContent(Canvas& canvas) const {
+    Cache& c = *cache_;
+    SvgElement* el = resolve(c, resource_, element_);
+    const DeviceMap map = canvas.deviceMap();
+    if (!el || el->bounds.isEmpty() || !map.valid || map.area(el->bounds) > Canvas::kSettledPixels) return;
+    const RasterPlan plan = canvas.plan(el->bounds, map, QPointF(origin_.x, origin_.y));
+    const std::uint64_t look = mixKey(canvas.tint().key(), std::uint64_t(canvas.quality()));
+    const std::uint64_t key = mixKey(look, plan.key);
+    if ((c.raster && c.rasterKey == key) || (c.before && c.beforeKey == key)) return;
+    // Pieces that look the same share one picture: made once.
+    std::weak_ptr<Raster>& slot = c.doc->rasters[{element_, key}];
+    if (slot.lock() || !canvas.claim(&slot)) return;
+    auto made = std::make_shared<Raster>();
+    canvas.addPictureJob(
+        map.area(el->bounds),
+        [made, path = c.doc->path, e = *el, map, plan, antialias = canvas.antialias(), tint = canvas.tint()] {
+            *made = makeRaster(
+                e.bounds, map, plan, antialias,
+                [&](QPainter& p) { renderElement(threadRenderer(path), p, e.id, e.parents, e.own); }, &tint);
+        },
+        [made, &c, &slot, key, look, mapKey = map.key] {
+            if (made->isNull()) return;  // too big for a picture: drawn directly
+            slot = made;
+            if (c.raster) c.swapWithBefore();
+            c.raster = made;
+            c.rasterKey = key;
+            c.rasterLook = look;
+            c.rasterMap = mapKey;
+        });
+}
 
 void Vector::paintContent(Canvas& canvas) const {
     Cache& c = *cache_;

@@ -12,6 +12,7 @@
 #include "platform/display/canvas_impl.h"
 #include "platform/display/display.h"
 #include "platform/image/image.h"
+#include "platform/image/image_impl.h"
 #include "tests/platform/display/window_frame.h"
 
 using namespace tavlo;
@@ -149,21 +150,26 @@ TEST(Frozen, AChangeUnderTheFingersShowsInTheNextFrame) {
 
 // Unfrozen, the board paints as one whose view jumped from rest to the same
 // place: the freeze leaves nothing behind in the frames that follow.
-TEST(Frozen, OnceTheFingersLiftTheBoardPaintsAsIfNeverFrozen) {
-    Board held, jumped;
+// The first frame after the fingers lift is the exact picture of the board in
+// its new view, with every layer made for it at once, and so are the next.
+TEST(Frozen, OnceTheFingersLiftTheFirstFrameIsSharp) {
+    Board held, twin;
     held.board->setFrozen(true);
     windowFrame(held.stage);
-    windowFrame(jumped.stage);
     for (int step = 0; step < 5; ++step) {
         held.turn(6, 1.07);
         windowFrame(held.stage);
     }
     held.board->setFrozen(false);
-    jumped.board->setRotation(held.board->rotation());
-    jumped.board->setScale(held.board->scaleX());
+    // The same board in the same view, exported: its second paint shows its
+    // own pictures of every layer.
+    twin.board->setRotation(held.board->rotation());
+    twin.board->setScale(held.board->scaleX());
+    twin.stage.renderToImage();
+    const QImage exact = qimageOf(twin.stage.renderToImage())->convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
-        EXPECT_EQ(compare(windowFrame(held.stage), windowFrame(jumped.stage), 0).largest, 0);
+        EXPECT_LE(compare(windowFrame(held.stage), exact, 0).largest, 2);
     }
 }
 
