@@ -3,7 +3,10 @@
 // fingers spread or close a little and turn the board, then the frame runs and
 // the stage is painted. Also the first frame after the fingers stop, which
 // draws the board sharp again.
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "bench/board_fixture.h"
 
@@ -37,11 +40,14 @@ void BM_PinchTurnBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_PinchTurnBoard)->Unit(benchmark::kMillisecond);
 
-// A few frames of the gesture, then the frame after the fingers stopped.
+// A few frames of the gesture, then the frame after the fingers stopped; the
+// counter is how many frames at 60 per second later the last large picture
+// (field, lines, panel, keyframe drawing) made in the background shows.
 void BM_PinchTurnSettle(benchmark::State& state) {
     bench::RealBoard board;
     board.dress();
     int frame = 0;
+    double later = 0, most = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < 4; ++i) {
@@ -51,7 +57,19 @@ void BM_PinchTurnSettle(benchmark::State& state) {
         board.app->touch.onGestureEND({});
         state.ResumeTiming();
         board.frame();
+        state.PauseTiming();
+        int n = 0;
+        for (; board.loop.pendingJobs() > 0 && n < 60; ++n) {
+            std::this_thread::sleep_for(std::chrono::microseconds(16667));
+            board.frame();
+        }
+        later += n;
+        most = std::max(most, double(n));
+        state.ResumeTiming();
     }
+    state.counters["large_pictures_after_frames"] = later / std::max<double>(1, double(state.iterations()));
+    state.counters["at_most"] = most;
+    state.SetLabel("every picture under a million pixels sharp in this frame");
 }
 BENCHMARK(BM_PinchTurnSettle)->Unit(benchmark::kMillisecond);
 

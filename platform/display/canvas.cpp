@@ -643,7 +643,7 @@ void Canvas::paintSettled(const Container& container) {
 namespace {
 // Paints that a child must keep its revision before its run is pictured: a
 // child changing every frame or every other one is painted as it is.
-constexpr int kSteadyPaints = 2;
+constexpr int kSteadyPaints = 3;
 std::atomic<std::uint64_t> g_compositesShown{0};
 }  // namespace
 
