@@ -30,30 +30,22 @@ int largestDifference(const QImage& a, const QImage& b) {
     return d;
 }
 
-std::shared_ptr<Shape> rect(double x, double y, double w, double h, std::uint32_t rgb, double alpha = 1) {
-    auto s = std::make_shared<Shape>();
-    s->graphics().beginFill(rgb, alpha);
-    s->graphics().drawRect(x, y, w, h);
-    s->graphics().endFill();
-    return s;
-}
-
 // A board whose still layers (field, wash, picture, label, a group with a
 // shape in it) lie under a piece that moves every frame.
 struct Scene {
     Stage stage{320, 240};
     std::shared_ptr<Container> board = std::make_shared<Container>();
-    std::shared_ptr<Shape> wash = rect(10, 10, 300, 220, 0x3366CC, 0.4);
+    std::shared_ptr<Shape> wash = filledRect(10, 10, 300, 220, 0x3366CC, 0.4);
     Image pixels{80, 60};
     std::shared_ptr<Bitmap> picture;
     std::shared_ptr<TextField> label = std::make_shared<TextField>();
     std::shared_ptr<Container> group = std::make_shared<Container>();
-    std::shared_ptr<Shape> inner = rect(0, 0, 30, 30, 0xFFAA00);
-    std::shared_ptr<Shape> piece = rect(-12, -12, 24, 24, 0xD32F2F);
+    std::shared_ptr<Shape> inner = filledRect(0, 0, 30, 30, 0xFFAA00);
+    std::shared_ptr<Shape> piece = filledRect(-12, -12, 24, 24, 0xD32F2F);
     int frames = 0;
 
     Scene() {
-        board->addChild(rect(0, 0, 320, 240, 0x2E8B3A));
+        board->addChild(filledRect(0, 0, 320, 240, 0x2E8B3A));
         board->addChild(wash);
         pixels.fill(0xC0FFFFFF);
         picture = std::make_shared<Bitmap>(pixels);
@@ -109,7 +101,7 @@ const Change kChanges[] = {
     {"a layer fades", [](Scene& s) { s.wash->setAlpha(0.1); }},
     {"a layer is hidden", [](Scene& s) { s.group->setVisible(false); }},
     {"a layer is taken off", [](Scene& s) { s.board->removeChild(s.picture.get()); }},
-    {"a layer is put in", [](Scene& s) { s.board->addChildAt(rect(100, 100, 60, 60, 0xFFFFFF), 2); }},
+    {"a layer is put in", [](Scene& s) { s.board->addChildAt(filledRect(100, 100, 60, 60, 0xFFFFFF), 2); }},
     {"layers change places", [](Scene& s) { s.board->setChildIndex(s.wash.get(), 4); }},
     {"the board moves", [](Scene& s) { s.board->setX(-9); }},
 };
@@ -151,7 +143,7 @@ TEST(Bands, ALargePictureDrawnInBandsHasThePixelsOfOnePaint) {
     struct Board {
         Stage stage{1200, 1000};
         Board(const QImage& q, double scale) {
-            stage.addChild(rect(0, 0, 1200, 1000, 0x808080, 0.5));
+            stage.addChild(filledRect(0, 0, 1200, 1000, 0x808080, 0.5));
             auto picture = std::make_shared<Bitmap>(wrapQImage(q), true);
             picture->setPosition(13, 7);
             picture->setScale(scale);

@@ -21,14 +21,6 @@ namespace {
 std::uint32_t rgbOf(std::uint32_t argb) { return argb & 0xFFFFFF; }
 int alphaOf(std::uint32_t argb) { return int(argb >> 24); }
 
-std::shared_ptr<Shape> filledRect(double x, double y, double w, double h, std::uint32_t rgb, double alpha = 1) {
-    auto s = std::make_shared<Shape>();
-    s->graphics().beginFill(rgb, alpha);
-    s->graphics().drawRect(x, y, w, h);
-    s->graphics().endFill();
-    return s;
-}
-
 // Pixels that are not fully transparent.
 int inkIn(const Image& img) {
     int n = 0;
