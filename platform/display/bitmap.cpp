@@ -28,10 +28,21 @@ struct Bitmap::Cache {
 
     Raster scaled;
     std::uint64_t scaledKey = 0;
+    // What the copy shows apart from its map, and whether it holds the whole
+    // picture (not only the part around a view).
+    std::uint64_t scaledLook = 0;
+    bool scaledWhole = false;
+    void take(Raster r, std::uint64_t key, std::uint64_t look, bool whole) {
+        scaled = std::move(r);
+        scaledKey = scaled.isNull() ? 0 : key;
+        scaledLook = look;
+        scaledWhole = whole;
+    }
     CacheGate gate;
     // A scaled copy being made in the background, for the window's frames.
     struct Job {
-        std::uint64_t key = 0;
+        std::uint64_t key = 0, look = 0;
+        bool whole = false;
         Raster result;
         bool done = false;  // set on the UI thread, after result
     };
@@ -140,8 +151,11 @@ void Bitmap::setImage(Image image) {
 }
 
 namespace {
+std::uint64_t scaledLookOf(const Bitmap::Cache& c, bool smooth) {
+    return mixKey(mixKey(std::uint64_t(c.sourceKey), c.tintKey), smooth ? 1 : 2);
+}
 std::uint64_t scaledKeyOf(const Bitmap::Cache& c, const RasterPlan& plan, bool smooth) {
-    return mixKey(mixKey(mixKey(std::uint64_t(c.sourceKey), c.tintKey), plan.key), smooth ? 1 : 2);
+    return mixKey(scaledLookOf(c, smooth), plan.key);
 }
 }  // namespace
 
@@ -161,10 +175,9 @@ void Bitmap::prepareContent(Canvas& canvas) const {
         [made, source = *src, parts = c.parts, inked = c.inked, map, plan, smooth] {
             *made = scaledRaster(source, parts, inked, map, plan, smooth);
         },
-        [made, &c, key] {
+        [made, &c, key, look = scaledLookOf(c, smooth), whole = plan.window.isEmpty()] {
             c.job.reset();
-            c.scaled = std::move(*made);
-            c.scaledKey = c.scaled.isNull() ? 0 : key;
+            c.take(std::move(*made), key, look, whole);
         });
 }
 
@@ -194,11 +207,9 @@ void Bitmap::paintContent(Canvas& canvas) const {
     }
     RasterPlan plan = canvas.plan(QRectF(used), map);
     std::uint64_t key = scaledKeyOf(c, plan, smooth);
+    const std::uint64_t look = scaledLookOf(c, smooth);
     if (c.job && c.job->done) {
-        if (c.job->key == key) {
-            c.scaled = std::move(c.job->result);
-            c.scaledKey = c.scaled.isNull() ? 0 : key;
-        }
+        if (c.job->key == key) c.take(std::move(c.job->result), key, c.job->look, c.job->whole);
         c.job.reset();
     }
     if (c.scaledKey != key && !c.job && c.gate.ready(key)) {
@@ -207,6 +218,8 @@ void Bitmap::paintContent(Canvas& canvas) const {
             // shows it drawn directly until the copy is made on a worker.
             auto job = std::make_shared<Cache::Job>();
             job->key = key;
+            job->look = look;
+            job->whole = plan.window.isEmpty();
             c.job = job;
             sharedWorker("rasters").run(
                 [job, source = *src, parts = c.parts, inked = c.inked, map, plan, smooth] {
@@ -220,11 +233,12 @@ void Bitmap::paintContent(Canvas& canvas) const {
                     }
                 });
         } else {
-            c.scaled = scaledRaster(*src, c.parts, c.inked, map, plan, smooth);
-            c.scaledKey = c.scaled.isNull() ? 0 : key;
+            c.take(scaledRaster(*src, c.parts, c.inked, map, plan, smooth), key, look, plan.window.isEmpty());
         }
     }
-    if (c.scaledKey == key) {
+    // The copy for this map; while the map keeps changing (pieces turning
+    // upright), the whole copy made for an earlier one, drawn transformed.
+    if (c.scaledKey == key || (canvas.interactive() && c.scaledKey && c.scaledLook == look && c.scaledWhole)) {
         canvas.drawRaster(c.scaled);
         return;
     }

@@ -662,10 +662,14 @@ void Canvas::paintChildren(const Container& container, std::shared_ptr<Composite
     // Which children kept their revision since the last paint, and for how long.
     const std::uint64_t untracked = untrackedChanges();
     const bool quiet = k.untracked == untracked;
+    // Taken before any painting: a child that asks to be painted again while
+    // it paints has changed by the next frame.
+    std::vector<std::uint64_t> revisions(n);
+    for (int i = 0; i < n; ++i) revisions[i] = children[i]->revision();
     std::vector<int> steady(n, 0);
     for (int i = 0; i < n; ++i) {
         const DisplayObject* c = children[i].get();
-        const bool same = quiet && i < int(k.children.size()) && k.children[i] == c && k.revisions[i] == c->revision();
+        const bool same = quiet && i < int(k.children.size()) && k.children[i] == c && k.revisions[i] == revisions[i];
         steady[i] = same ? std::min(k.steady[i] + 1, kSteadyPaints) : 0;
     }
     const QSize device = deviceSize(painter_.device(), dpr_);
@@ -749,10 +753,9 @@ void Canvas::paintChildren(const Container& container, std::shared_ptr<Composite
         }
     }
     k.children.resize(n);
-    k.revisions.resize(n);
+    k.revisions = std::move(revisions);
     for (int i = 0; i < n; ++i) {
         k.children[i] = children[i].get();
-        k.revisions[i] = children[i]->revision();
         if (steady[i] == 0 && i >= k.rejectedFrom && i < k.rejectedTo) k.rejectedFrom = k.rejectedTo = -1;
     }
     k.steady = std::move(steady);

@@ -466,4 +466,47 @@ TEST(Render, AScaledPictureShowsAtOnceAndTheSameOnceItsCopyIsMade) {
     EXPECT_EQ(ink(window()), 0);
 }
 
+// A letter picture on a piece that turns upright after a gesture: each frame
+// shows it, from its copy for the earlier view, and once the turn ends the
+// copy for the new view.
+TEST(Render, ATurningPictureShowsInEveryFrameAndExactOnceItHolds) {
+    ManualLoop loop;
+    QImage q(120, 80, QImage::Format_ARGB32_Premultiplied);
+    q.fill(qRgba(20, 40, 200, 255));
+    Stage stage(300, 300);
+    auto piece = std::make_shared<Container>();
+    piece->setPosition(150, 150);
+    auto letter = std::make_shared<Bitmap>(wrapQImage(q), true);
+    letter->setScale(0.5);
+    letter->setPosition(-30, -20);
+    piece->addChild(letter);
+    stage.addChild(piece);
+    auto blue = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += qBlue(img.pixel(x, y)) > 150;
+        return n;
+    };
+    windowFrame(stage);
+    windowFrame(stage);
+    loop.drain();  // the copy for the view at rest
+    for (int step = 1; step <= 8; ++step) {
+        piece->setRotation(step * 5);
+        SCOPED_TRACE(step);
+        EXPECT_NEAR(blue(windowFrame(stage)), 60 * 40, 200);
+    }
+    for (int i = 0; i < 3; ++i) {
+        windowFrame(stage);
+        loop.drain();
+    }
+    const QImage held = windowFrame(stage);
+    stage.renderToImage();
+    const QImage exact = *qimageOf(stage.renderToImage());
+    int largest = 0;
+    for (int y = 0; y < held.height(); ++y)
+        for (int x = 0; x < held.width(); ++x)
+            largest = std::max(largest, std::abs(qBlue(held.pixel(x, y)) - qBlue(exact.pixel(x, y))));
+    EXPECT_LE(largest, 2);
+}
+
 }  // namespace
