@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/display/canvas_impl.h"
@@ -644,6 +645,8 @@ namespace {
 // Paints that a child must keep its revision before its run is pictured: a
 // child changing every frame or every other one is painted as it is.
 constexpr int kSteadyPaints = 3;
+// Paints after its last change for which a child counts as one that moves.
+constexpr std::uint64_t kLivelyPaints = 120;
 std::atomic<std::uint64_t> g_compositesShown{0};
 }  // namespace
 
@@ -666,24 +669,46 @@ void Canvas::paintChildren(const Container& container, std::shared_ptr<Composite
     // it paints has changed by the next frame.
     std::vector<std::uint64_t> revisions(n);
     for (int i = 0; i < n; ++i) revisions[i] = children[i]->revision();
+    // Each child's record from the last paint: by place while the list is
+    // the same, by identity when children came or went.
+    ++k.paints;
+    bool sameList = int(k.children.size()) == n;
+    for (int i = 0; sameList && i < n; ++i) sameList = k.children[i] == children[i].get();
+    std::unordered_map<const DisplayObject*, int> before;
+    if (!sameList)
+        for (int j = 0; j < int(k.children.size()); ++j) before.emplace(k.children[j], j);
     std::vector<int> steady(n, 0);
+    std::vector<std::uint64_t> moved(n, 0);
     for (int i = 0; i < n; ++i) {
-        const DisplayObject* c = children[i].get();
-        const bool same = quiet && i < int(k.children.size()) && k.children[i] == c && k.revisions[i] == revisions[i];
-        steady[i] = same ? std::min(k.steady[i] + 1, kSteadyPaints) : 0;
+        int j = i;
+        if (!sameList) {
+            const auto it = before.find(children[i].get());
+            j = it == before.end() ? -1 : it->second;
+        }
+        if (j < 0) continue;  // new here
+        const bool own = k.revisions[j] != revisions[i];
+        moved[i] = own ? k.paints : k.moved[j];
+        steady[i] = own || !quiet ? 0 : std::min(k.steady[j] + 1, kSteadyPaints);
     }
+    // A child that changed a moment ago (the pieces after a drag) is left out
+    // of a picture even while it rests: the picture then outlives its next move.
+    auto stillEnough = [&](int i) {
+        return steady[i] >= kSteadyPaints && (!moved[i] || k.paints - moved[i] > kLivelyPaints);
+    };
     const QSize device = deviceSize(painter_.device(), dpr_);
     const bool sameView = k.valid && k.world == state_.world && k.alpha == state_.alpha && k.dpr == dpr_ &&
                           k.tint == state_.tint.key() && k.device == device;
-    bool show = sameView && k.to <= n;
+    // The picture holds its children in the order they had: any change of the
+    // list makes it again.
+    bool show = sameView && sameList && k.to <= n;
     for (int i = k.from; show && i < k.to; ++i) show = steady[i] > 0;
     if (!show) {
         k.valid = false;
         // The first run of children steady long enough, of two or more.
         int a = 0;
-        while (a < n && steady[a] < kSteadyPaints) ++a;
+        while (a < n && !stillEnough(a)) ++a;
         int b = a;
-        while (b < n && steady[b] >= kSteadyPaints) ++b;
+        while (b < n && stillEnough(b)) ++b;
         // Within another picture being made, only one already made is used.
         const bool rejected = k.rejectedFrom == a && k.rejectedTo == b && k.rejectedWorld == state_.world;
         if (!composing_ && b - a >= 2 && !rejected) {
@@ -754,6 +779,7 @@ void Canvas::paintChildren(const Container& container, std::shared_ptr<Composite
     }
     k.children.resize(n);
     k.revisions = std::move(revisions);
+    k.moved = std::move(moved);
     for (int i = 0; i < n; ++i) {
         k.children[i] = children[i].get();
         if (steady[i] == 0 && i >= k.rejectedFrom && i < k.rejectedTo) k.rejectedFrom = k.rejectedTo = -1;

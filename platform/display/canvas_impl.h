@@ -122,6 +122,9 @@ struct Composite {
     std::vector<const DisplayObject*> children;
     std::vector<std::uint64_t> revisions;
     std::vector<int> steady;
+    // The paint at which each last changed by itself (0: not seen to), of `paints`.
+    std::vector<std::uint64_t> moved;
+    std::uint64_t paints = 0;
     std::uint64_t untracked = 0;
     // The picture of children [from, to): what it was painted from, in device
     // pixels from `at`.
