@@ -228,7 +228,7 @@ void Bitmap::paintContent(Canvas& canvas) const {
                 [weak = std::weak_ptr<Cache::Job>(job), owner = weak_from_this()] {
                     if (auto done = weak.lock()) {
                         done->done = true;
-                        if (auto o = owner.lock()) o->changed();
+                        if (auto o = owner.lock()) o->refined();
                         else touchDisplayGeneration();
                     }
                 });

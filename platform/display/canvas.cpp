@@ -667,8 +667,11 @@ void Canvas::paintChildren(const Container& container, std::shared_ptr<Composite
     const bool quiet = k.untracked == untracked;
     // Taken before any painting: a child that asks to be painted again while
     // it paints has changed by the next frame.
-    std::vector<std::uint64_t> revisions(n);
-    for (int i = 0; i < n; ++i) revisions[i] = children[i]->revision();
+    std::vector<std::uint64_t> revisions(n), contents(n);
+    for (int i = 0; i < n; ++i) {
+        revisions[i] = children[i]->revision();
+        contents[i] = children[i]->contentRevision();
+    }
     // Each child's record from the last paint: by place while the list is
     // the same, by identity when children came or went.
     ++k.paints;
@@ -687,11 +690,12 @@ void Canvas::paintChildren(const Container& container, std::shared_ptr<Composite
         }
         if (j < 0) continue;  // new here
         const bool own = k.revisions[j] != revisions[i];
-        moved[i] = own ? k.paints : k.moved[j];
+        moved[i] = k.contents[j] != contents[i] ? k.paints : k.moved[j];
         steady[i] = own || !quiet ? 0 : std::min(k.steady[j] + 1, kSteadyPaints);
     }
     // A child that changed a moment ago (the pieces after a drag) is left out
-    // of a picture even while it rests: the picture then outlives its next move.
+    // of a picture even while it rests: the picture then outlives its next
+    // move. A finer picture of a child made for the view is no change.
     auto stillEnough = [&](int i) {
         return steady[i] >= kSteadyPaints && (!moved[i] || k.paints - moved[i] > kLivelyPaints);
     };
@@ -779,6 +783,7 @@ void Canvas::paintChildren(const Container& container, std::shared_ptr<Composite
     }
     k.children.resize(n);
     k.revisions = std::move(revisions);
+    k.contents = std::move(contents);
     k.moved = std::move(moved);
     for (int i = 0; i < n; ++i) {
         k.children[i] = children[i].get();

@@ -120,7 +120,7 @@ struct Composite {
     // The children's revisions at the last paint, and for how many paints in
     // a row each has kept its revision.
     std::vector<const DisplayObject*> children;
-    std::vector<std::uint64_t> revisions;
+    std::vector<std::uint64_t> revisions, contents;
     std::vector<int> steady;
     // The paint at which each last changed by itself (0: not seen to), of `paints`.
     std::vector<std::uint64_t> moved;

@@ -51,6 +51,11 @@ void DisplayObject::move(double& field, double v) {
 
 void DisplayObject::changed() const {
     const std::uint64_t g = g_generation.fetch_add(1, std::memory_order_relaxed) + 1;
+    for (const DisplayObject* o = this; o; o = o->parent_) o->revision_ = o->contentRevision_ = g;
+}
+
+void DisplayObject::refined() const {
+    const std::uint64_t g = g_generation.fetch_add(1, std::memory_order_relaxed) + 1;
     for (const DisplayObject* o = this; o; o = o->parent_) o->revision_ = g;
 }
 

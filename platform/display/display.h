@@ -195,8 +195,13 @@ public:
     // Something this object shows changed: the window repaints, and a picture
     // kept of a part of the tree that holds the object is made again.
     void changed() const;
-    // Moves on every change of this object or of anything in it.
+    // The same for a finer picture of unchanged content (made for the view at
+    // last): it repaints, but the object has not moved or changed.
+    void refined() const;
+    // Moves on every change or refinement of this object or of anything in it.
     std::uint64_t revision() const { return revision_; }
+    // Moves on every change only.
+    std::uint64_t contentRevision() const { return contentRevision_; }
 
 protected:
     // Own content, in own space, for bounds and hit tests.
@@ -246,7 +251,7 @@ private:
     bool frozen_ = false;
     Tint tint_;
     Container* parent_ = nullptr;
-    mutable std::uint64_t revision_ = 0;
+    mutable std::uint64_t revision_ = 0, contentRevision_ = 0;
 };
 
 using DisplayPtr = std::shared_ptr<DisplayObject>;

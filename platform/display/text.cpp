@@ -277,7 +277,7 @@ void TextField::show(Canvas& canvas, bool prepareOnly) const {
             c.rasterFixed = fixed;
             c.rasterMap = map.key;
         } else {
-            changed();  // paint again, then with the exact picture
+            refined();  // paint again, then with the exact picture
         }
     }
     if (!prepareOnly) canvas.drawRaster(c.raster);

@@ -242,7 +242,7 @@ void Vector::paintContent(Canvas& canvas) const {
             auto pending = c.doc->pending.find(id);
             if (pending == c.doc->pending.end()) {
                 if (c.gate.ready(key)) makeLater(*c.doc, *el, id, map, plan, canvas.antialias(), canvas.tint());
-                else changed();  // paint again, to see whether the map held
+                else refined();  // paint again, to see whether the map held
             } else if (pending->second->done) {
                 Raster r = std::move(pending->second->result);
                 c.doc->pending.erase(pending);
@@ -278,7 +278,7 @@ void Vector::paintContent(Canvas& canvas) const {
             c.rasterLook = look;
             c.rasterMap = map.key;
         } else if (!later) {
-            changed();  // paint again, then with the exact picture
+            refined();  // paint again, then with the exact picture
         }
     }
     canvas.drawRaster(*c.raster, shift);
