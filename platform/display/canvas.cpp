@@ -778,6 +778,7 @@ void Canvas::paintChildren(const Container& container, std::shared_ptr<Composite
                 k.rejectedFrom = a;
                 k.rejectedTo = b;
                 k.rejectedWorld = state_.world;
+                k.image = QImage();
             }
         }
     }
@@ -791,10 +792,7 @@ void Canvas::paintChildren(const Container& container, std::shared_ptr<Composite
     }
     k.steady = std::move(steady);
     k.untracked = untracked;
-    if (!show) {
-        if (!k.valid) k.image = QImage();
-        return paintRange(0, n);
-    }
+    if (!show) return paintRange(0, n);  // the picture's memory is kept for the next one
     paintRange(0, k.from);
     g_compositesShown.fetch_add(1, std::memory_order_relaxed);
     painter_.save();
