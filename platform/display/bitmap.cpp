@@ -50,6 +50,9 @@ struct Bitmap::Cache {
 
     const QImage* prepare(const Image& image);
     const QImage* colouredFor(const TintState& tint);
+    // Starts making the scaled copy on a worker; the owner repaints when it is done.
+    void startJob(const QImage& source, const DeviceMap& map, const RasterPlan& plan, bool smooth, std::uint64_t key,
+                  std::uint64_t look, std::weak_ptr<const DisplayObject> owner);
 };
 
 const QImage* Bitmap::Cache::prepare(const Image& image) {
@@ -130,6 +133,26 @@ Raster scaledRaster(const QImage& src, const std::vector<QRect>& parts, const st
 }
 }  // namespace
 
+void Bitmap::Cache::startJob(const QImage& source, const DeviceMap& map, const RasterPlan& plan, bool smooth,
+                             std::uint64_t key, std::uint64_t look, std::weak_ptr<const DisplayObject> owner) {
+    auto made = std::make_shared<Job>();
+    made->key = key;
+    made->look = look;
+    made->whole = plan.window.isEmpty();
+    job = made;
+    sharedWorker("rasters").run(
+        [made, source, parts = parts, inked = inked, map, plan, smooth] {
+            made->result = scaledRaster(source, parts, inked, map, plan, smooth);
+        },
+        [weak = std::weak_ptr<Job>(made), owner = std::move(owner)] {
+            if (auto done = weak.lock()) {
+                done->done = true;
+                if (auto o = owner.lock()) o->refined();
+                else touchDisplayGeneration();
+            }
+        });
+}
+
 Bitmap::Bitmap(Image image, bool smoothing)
     : image_(std::move(image)), smoothing_(smoothing), cache_(std::make_unique<Cache>()) {}
 
@@ -164,11 +187,20 @@ void Bitmap::prepareContent(Canvas& canvas) const {
     if (!c.prepare(image_) || c.used.isEmpty()) return;
     const QImage* src = c.colouredFor(canvas.tint());
     const DeviceMap map = canvas.deviceMap();
-    if (!map.valid || map.linear.isIdentity() || map.area(QRectF(c.used)) > Canvas::kSettledPixels) return;
+    if (!map.valid || map.linear.isIdentity()) return;
     const RasterPlan plan = canvas.plan(QRectF(c.used), map);
     const bool smooth = smoothing_ && canvas.antialias();
     const std::uint64_t key = scaledKeyOf(c, plan, smooth);
-    if (c.scaledKey == key) return;
+    if (c.scaledKey == key || (c.job && c.job->key == key)) return;
+    if (map.area(QRectF(c.used)) > Canvas::kSettledPixels) {
+        // Longer than a frame: started now in the background.
+        if (Loop::hasCurrent())
+            canvas.startAfterPaint([&c, source = *src, map, plan, smooth, key, look = scaledLookOf(c, smooth),
+                                    owner = weak_from_this()] {
+                if (!(c.job && c.job->key == key)) c.startJob(source, map, plan, smooth, key, look, owner);
+            });
+        return;
+    }
     auto made = std::make_shared<Raster>();
     canvas.addPictureJob(
         map.area(QRectF(c.used)),
@@ -216,22 +248,7 @@ void Bitmap::paintContent(Canvas& canvas) const {
         if (canvas.interactive() && Loop::hasCurrent()) {
             // A large picture takes longer than a frame to scale: the window
             // shows it drawn directly until the copy is made on a worker.
-            auto job = std::make_shared<Cache::Job>();
-            job->key = key;
-            job->look = look;
-            job->whole = plan.window.isEmpty();
-            c.job = job;
-            sharedWorker("rasters").run(
-                [job, source = *src, parts = c.parts, inked = c.inked, map, plan, smooth] {
-                    job->result = scaledRaster(source, parts, inked, map, plan, smooth);
-                },
-                [weak = std::weak_ptr<Cache::Job>(job), owner = weak_from_this()] {
-                    if (auto done = weak.lock()) {
-                        done->done = true;
-                        if (auto o = owner.lock()) o->refined();
-                        else touchDisplayGeneration();
-                    }
-                });
+            c.startJob(*src, map, plan, smooth, key, look, weak_from_this());
         } else {
             c.take(scaledRaster(*src, c.parts, c.inked, map, plan, smooth), key, look, plan.window.isEmpty());
         }

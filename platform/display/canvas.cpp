@@ -183,7 +183,7 @@ void paintPicture(QImage& image, const QTransform& transform, QPainter::RenderHi
 }
 
 Raster makeRaster(const QRectF& bounds, const DeviceMap& map, const RasterPlan& plan, bool antialias,
-                  const std::function<void(QPainter&)>& paint, const TintState* tint) {
+                  const std::function<void(QPainter&)>& paint, const TintState* tint, bool concurrent) {
     if (!map.valid || bounds.isEmpty()) return {};
     QRectF dev = map.linear.mapRect(bounds);
     int x0 = devicePixel(std::floor(dev.left())) - 1, y0 = devicePixel(std::floor(dev.top())) - 1;
@@ -206,7 +206,7 @@ Raster makeRaster(const QRectF& bounds, const DeviceMap& map, const RasterPlan& 
     img.setDotsPerMeterY(3780);
     QPainter::RenderHints hints;
     if (antialias) hints = QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing;
-    paintPicture(img, map.linear * QTransform::fromTranslate(-x0, -y0), hints, paint, false);
+    paintPicture(img, map.linear * QTransform::fromTranslate(-x0, -y0), hints, paint, concurrent);
     const bool large = isLarge(img);
     if (tint) {
         forRows(img.height(), large, [&](int r0, int r1) {
@@ -608,6 +608,8 @@ void Canvas::addPictureJob(double pixels, std::function<void()> work, std::funct
     jobs_.push_back({pixels, std::move(work), std::move(install)});
 }
 
+void Canvas::startAfterPaint(std::function<void()> start) { afterPaint_.push_back(std::move(start)); }
+
 bool Canvas::claim(const void* what) {
     if (std::find(claimed_.begin(), claimed_.end(), what) != claimed_.end()) return false;
     claimed_.push_back(what);
@@ -631,6 +633,7 @@ void prepareTree(Canvas& canvas, const DisplayObject& o) {
 void Canvas::paintSettled(const Container& container) {
     jobs_.clear();
     claimed_.clear();
+    afterPaint_.clear();
     prepareTree(*this, container);
     std::vector<PictureJob> jobs = std::move(jobs_);
     // The largest first, so that the threads end together.
@@ -638,7 +641,9 @@ void Canvas::paintSettled(const Container& container) {
     inParallel(int(jobs.size()), [&](int i) { jobs[i].work(); });
     for (PictureJob& j : jobs) j.install();
     claimed_.clear();
+    std::vector<std::function<void()>> later = std::move(afterPaint_);
     paintContent(container);
+    for (auto& start : later) start();
 }
 
 namespace {

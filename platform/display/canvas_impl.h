@@ -74,9 +74,11 @@ struct RasterPlan {
 
 // Renders content (painted in its local units by `paint`) covering `bounds`
 // into a picture for `map`, within the plan's window, recoloured by `tint`
-// when given.
+// when given. `concurrent`: `paint` may run on several threads at once, each
+// with a painter of its own, and a large picture is painted in bands.
 Raster makeRaster(const QRectF& bounds, const DeviceMap& map, const RasterPlan& plan, bool antialias,
-                  const std::function<void(QPainter&)>& paint, const TintState* tint = nullptr);
+                  const std::function<void(QPainter&)>& paint, const TintState* tint = nullptr,
+                  bool concurrent = false);
 
 // Clears `image` and paints it through `paint` under `transform` (its pixels
 // from the painter's coordinates); in bands on several threads when
@@ -206,6 +208,9 @@ public:
     // for pictures that several objects share.
     void addPictureJob(double pixels, std::function<void()> work, std::function<void()> install);
     bool claim(const void* what);
+    // From prepareContent: starts background work once the settled paint is
+    // done, so that it does not take the threads that paint needs.
+    void startAfterPaint(std::function<void()> start);
 
 private:
     QPainter& painter_;
@@ -218,6 +223,7 @@ private:
         std::function<void()> work, install;
     };
     std::vector<PictureJob> jobs_;
+    std::vector<std::function<void()>> afterPaint_;
     std::vector<const void*> claimed_;
     State state_;
     std::vector<std::shared_ptr<FrozenPicture>> shownFrozen_;

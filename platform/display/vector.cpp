@@ -136,10 +136,10 @@ void makeLater(SvgDoc& doc, const SvgElement& e, const std::pair<std::string, st
     sharedWorker("rasters " + std::to_string(std::hash<std::string>{}(doc.path + id.first) % 4)).run(
         [job, path = doc.path, element = e.id, parents = e.parents, own = e.own, bounds = e.bounds, map, plan,
          antialias, tint] {
-            QSvgRenderer& renderer = threadRenderer(path);
+            // In bands on the shared pool, each band with its thread's renderer.
             job->result = makeRaster(
                 bounds, map, plan, antialias,
-                [&](QPainter& p) { renderElement(renderer, p, element, parents, own); }, &tint);
+                [&](QPainter& p) { renderElement(threadRenderer(path), p, element, parents, own); }, &tint, true);
         },
         [job] {
             job->done = true;
@@ -188,14 +188,24 @@ void Vector::prepareContent(Canvas& canvas) const {
     Cache& c = *cache_;
     SvgElement* el = resolve(c, resource_, element_);
     const DeviceMap map = canvas.deviceMap();
-    if (!el || el->bounds.isEmpty() || !map.valid || map.area(el->bounds) > Canvas::kSettledPixels) return;
+    if (!el || el->bounds.isEmpty() || !map.valid) return;
     const RasterPlan plan = canvas.plan(el->bounds, map, QPointF(origin_.x, origin_.y));
     const std::uint64_t look = mixKey(canvas.tint().key(), std::uint64_t(canvas.quality()));
     const std::uint64_t key = mixKey(look, plan.key);
     if ((c.raster && c.rasterKey == key) || (c.before && c.beforeKey == key)) return;
     // Pieces that look the same share one picture: made once.
-    std::weak_ptr<Raster>& slot = c.doc->rasters[{element_, key}];
+    const std::pair<std::string, std::uint64_t> id{element_, key};
+    std::weak_ptr<Raster>& slot = c.doc->rasters[id];
     if (slot.lock() || !canvas.claim(&slot)) return;
+    if (map.area(el->bounds) > Canvas::kSettledPixels) {
+        // Longer than a frame even in bands: started now in the background,
+        // shown from the next frames on.
+        if (Loop::hasCurrent() && !c.doc->pending.count(id))
+            canvas.startAfterPaint([doc = c.doc, el, id, map, plan, antialias = canvas.antialias(), tint = canvas.tint()] {
+                if (!doc->pending.count(id)) makeLater(*doc, *el, id, map, plan, antialias, tint);
+            });
+        return;
+    }
     auto made = std::make_shared<Raster>();
     canvas.addPictureJob(
         map.area(el->bounds),
