@@ -100,15 +100,6 @@ DeviceMap Canvas::deviceMap() const {
     return d;
 }
 
-bool isOpaque(const QImage& image) {
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(row[x]) != 255) return false;
-    }
-    return true;
-}
-
 RasterPlan Canvas::plan(const QRectF& bounds, const DeviceMap& map, QPointF shift) const {
     RasterPlan p;
     p.key = map.key;
@@ -168,6 +159,22 @@ void forRows(int height, bool parallel, const std::function<void(int, int)>& row
     constexpr int kBands = 8;
     inParallel(kBands, [&](int i) { rows(height * i / kBands, height * (i + 1) / kBands); });
 }
+
+// Whether no pixel of a premultiplied picture is see-through.
+bool isOpaque(const QImage& image) {
+    std::atomic<bool> opaque{true};
+    forRows(image.height(), isLarge(image), [&](int r0, int r1) {
+        for (int y = r0; y < r1 && opaque; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(row[x]) != 255) {
+                    opaque = false;
+                    break;
+                }
+        }
+    });
+    return opaque;
+}
 }  // namespace
 
 void paintPicture(QImage& image, const QTransform& transform, QPainter::RenderHints hints,
@@ -224,7 +231,8 @@ Raster makeRaster(const QRectF& bounds, const DeviceMap& map, const RasterPlan& 
     const int tilesX = (img.width() + kTile - 1) / kTile, tilesY = (img.height() + kTile - 1) / kTile;
     std::vector<QRect> tiles(std::size_t(tilesX) * tilesY);
     auto scanTileRow = [&](int ty) {
-        for (int tx = 0; tx < tilesX; ++tx) tiles[std::size_t(ty) * tilesX + tx] = usedRect(img, QRect(tx * kTile, ty * kTile, kTile, kTile));
+        for (int tx = 0; tx < tilesX; ++tx)
+            tiles[std::size_t(ty) * tilesX + tx] = usedRect(img, QRect(tx * kTile, ty * kTile, kTile, kTile));
     };
     if (large) inParallel(tilesY, scanTileRow);
     else for (int ty = 0; ty < tilesY; ++ty) scanTileRow(ty);
@@ -234,18 +242,7 @@ Raster makeRaster(const QRectF& bounds, const DeviceMap& map, const RasterPlan& 
     r.image = used == img.rect() ? img : viewOf(img, used);
     // A picture without a single see-through pixel (a field, a panel) is kept
     // without alpha: the raster engine copies such rows instead of blending them.
-    std::atomic<bool> opaque{true};
-    forRows(r.image.height(), large, [&](int r0, int r1) {
-        for (int y = r0; y < r1 && opaque; ++y) {
-            const QRgb* row = reinterpret_cast<const QRgb*>(r.image.constScanLine(y));
-            for (int x = 0; x < r.image.width(); ++x)
-                if (qAlpha(row[x]) != 255) {
-                    opaque = false;
-                    break;
-                }
-        }
-    });
-    if (opaque) r.image = r.image.convertToFormat(QImage::Format_RGB32);
+    if (isOpaque(r.image)) r.image = r.image.convertToFormat(QImage::Format_RGB32);
     r.at = QPoint(x0, y0) + used.topLeft();
     if (tiles.size() == 1) {
         r.parts.push_back(r.image.rect());
@@ -637,7 +634,8 @@ void Canvas::paintSettled(const Container& container) {
     prepareTree(*this, container);
     std::vector<PictureJob> jobs = std::move(jobs_);
     // The largest first, so that the threads end together.
-    std::stable_sort(jobs.begin(), jobs.end(), [](const PictureJob& a, const PictureJob& b) { return a.pixels > b.pixels; });
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [](const PictureJob& a, const PictureJob& b) { return a.pixels > b.pixels; });
     inParallel(int(jobs.size()), [&](int i) { jobs[i].work(); });
     for (PictureJob& j : jobs) j.install();
     claimed_.clear();
@@ -656,6 +654,63 @@ std::atomic<std::uint64_t> g_compositesShown{0};
 }  // namespace
 
 std::uint64_t compositesShown() { return g_compositesShown.load(std::memory_order_relaxed); }
+
+bool Canvas::makeComposite(const Container& container, Composite& k, int a, int b, QSize device) {
+    const auto& children = container.children();
+    // Worth a picture when its children overlap a good deal within the view:
+    // each would blend those pixels again every frame.
+    const QTransform toDevice = state_.world * QTransform::fromScale(dpr_, dpr_);
+    const QRect view(QPoint(0, 0), device);
+    QRect area;
+    double covered = 0;
+    for (int i = a; i < b; ++i) {
+        const DisplayObject& c = *children[i];
+        if (!c.visible() || c.alpha() <= 0) continue;
+        const QRect r = toDevice.mapRect(toQRectF(c.getBounds(&container))).toAlignedRect() & view;
+        covered += double(r.width()) * r.height();
+        area |= r;
+    }
+    const double whole = double(area.width()) * area.height();
+    if (whole < 0.1 * view.width() * view.height() || covered < 1.5 * whole) {
+        k.rejectedFrom = a;
+        k.rejectedTo = b;
+        k.rejectedWorld = state_.world;
+        k.image = QImage();
+        return false;
+    }
+    k.from = a;
+    k.to = b;
+    k.at = area.topLeft();
+    if (k.image.size() != area.size()) k.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    else k.image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    // Painted as the window would, shifted by whole device pixels.
+    k.image.setDevicePixelRatio(dpr_);
+    if (const QPaintDevice* d = painter_.device()) {
+        k.image.setDotsPerMeterX(int(std::lround(d->logicalDpiX() / 0.0254)));
+        k.image.setDotsPerMeterY(int(std::lround(d->logicalDpiY() / 0.0254)));
+    }
+    {
+        QPainter p(&k.image);
+        fillArea(p, QRectF(QPointF(0, 0), QSizeF(area.size()) / dpr_), Qt::transparent);
+        Canvas inner(p, quality_);
+        inner.setInteractive(true);
+        inner.composing_ = true;
+        inner.state_ = state_;
+        inner.state_.world = state_.world * QTransform::fromTranslate(-area.x() / dpr_, -area.y() / dpr_);
+        for (int i = a; i < b; ++i) children[i]->paint(inner);
+        for (auto& f : inner.shownFrozen_) shownFrozen_.push_back(std::move(f));
+    }
+    k.image.setDevicePixelRatio(1);
+    // Opaque all over (a field under it all): copied, not blended.
+    if (isOpaque(k.image)) k.image.reinterpretAsFormat(QImage::Format_RGB32);
+    k.world = state_.world;
+    k.alpha = state_.alpha;
+    k.dpr = dpr_;
+    k.tint = state_.tint.key();
+    k.device = device;
+    k.valid = true;
+    return true;
+}
 
 void Canvas::paintChildren(const Container& container, std::shared_ptr<Composite>& cache) {
     const auto& children = container.children();
@@ -718,74 +773,9 @@ void Canvas::paintChildren(const Container& container, std::shared_ptr<Composite
         while (a < n && !stillEnough(a)) ++a;
         int b = a;
         while (b < n && stillEnough(b)) ++b;
-        // Within another picture being made, only one already made is used.
         const bool rejected = k.rejectedFrom == a && k.rejectedTo == b && k.rejectedWorld == state_.world;
-        if (!composing_ && b - a >= 2 && !rejected) {
-            // Worth a picture when its children overlap a good deal within the
-            // view: each would blend those pixels again every frame.
-            const QTransform toDevice = state_.world * QTransform::fromScale(dpr_, dpr_);
-            const QRect view(QPoint(0, 0), device);
-            QRect area;
-            double covered = 0;
-            for (int i = a; i < b; ++i) {
-                const DisplayObject& c = *children[i];
-                if (!c.visible() || c.alpha() <= 0) continue;
-                const QRect r = toDevice.mapRect(toQRectF(c.getBounds(&container))).toAlignedRect() & view;
-                covered += double(r.width()) * r.height();
-                area |= r;
-            }
-            const double whole = double(area.width()) * area.height();
-            if (whole >= 0.1 * view.width() * view.height() && covered >= 1.5 * whole) {
-                k.from = a;
-                k.to = b;
-                k.at = area.topLeft();
-                if (k.image.size() != area.size()) k.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-                else k.image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-                // Painted as the window would, shifted by whole device pixels.
-                k.image.setDevicePixelRatio(dpr_);
-                if (const QPaintDevice* d = painter_.device()) {
-                    k.image.setDotsPerMeterX(int(std::lround(d->logicalDpiX() / 0.0254)));
-                    k.image.setDotsPerMeterY(int(std::lround(d->logicalDpiY() / 0.0254)));
-                }
-                {
-                    QPainter p(&k.image);
-                    fillArea(p, QRectF(QPointF(0, 0), QSizeF(area.size()) / dpr_), Qt::transparent);
-                    Canvas inner(p, quality_);
-                    inner.setInteractive(true);
-                    inner.composing_ = true;
-                    inner.state_ = state_;
-                    inner.state_.world = state_.world * QTransform::fromTranslate(-area.x() / dpr_, -area.y() / dpr_);
-                    for (int i = a; i < b; ++i) children[i]->paint(inner);
-                    for (auto& f : inner.shownFrozen_) shownFrozen_.push_back(std::move(f));
-                }
-                k.image.setDevicePixelRatio(1);
-                // Opaque all over (a field under it all): copied, not blended.
-                std::atomic<bool> opaque{true};
-                const int rows = k.image.height();
-                inParallel(8, [&](int band) {
-                    for (int y = rows * band / 8; y < rows * (band + 1) / 8 && opaque; ++y) {
-                        const QRgb* line = reinterpret_cast<const QRgb*>(k.image.constScanLine(y));
-                        for (int x = 0; x < k.image.width(); ++x)
-                            if (qAlpha(line[x]) != 255) {
-                                opaque = false;
-                                break;
-                            }
-                    }
-                });
-                if (opaque) k.image.reinterpretAsFormat(QImage::Format_RGB32);
-                k.world = state_.world;
-                k.alpha = state_.alpha;
-                k.dpr = dpr_;
-                k.tint = state_.tint.key();
-                k.device = device;
-                k.valid = show = true;
-            } else {
-                k.rejectedFrom = a;
-                k.rejectedTo = b;
-                k.rejectedWorld = state_.world;
-                k.image = QImage();
-            }
-        }
+        // Within another picture being made, only one already made is used.
+        if (!composing_ && b - a >= 2 && !rejected) show = makeComposite(container, k, a, b, device);
     }
     k.children.resize(n);
     k.revisions = std::move(revisions);

@@ -119,12 +119,13 @@ std::uint64_t compositesShown();
 // field, a drawing and its strokes while only the pieces move), painted once
 // and copied each frame instead of painting each child again.
 struct Composite {
-    // The children's revisions at the last paint, and for how many paints in
-    // a row each has kept its revision.
+    // The children at the last paint, their revisions and content revisions,
+    // and for how many paints in a row each has kept its revision.
     std::vector<const DisplayObject*> children;
     std::vector<std::uint64_t> revisions, contents;
     std::vector<int> steady;
-    // The paint at which each last changed by itself (0: not seen to), of `paints`.
+    // The paint (counted in `paints`) at which each last changed its content;
+    // 0 when it has not been seen to.
     std::vector<std::uint64_t> moved;
     std::uint64_t paints = 0;
     std::uint64_t untracked = 0;
@@ -193,13 +194,15 @@ public:
     // Paints a container's children in the current space: for the window, a
     // run of them that has stayed as it was from a picture kept in `cache`.
     void paintChildren(const Container& container, std::shared_ptr<Composite>& cache);
+    // Pictures children [a, b) into `k` when that is worth it.
+    bool makeComposite(const Container& container, Composite& k, int a, int b, QSize device);
 
     // The first paint of a container after the view held still (the current
     // space is its own): the pictures of its content for the new view are
     // made first, many at once on several threads, then it is painted. Only
     // pictures up to kSettledPixels: a larger one (a field, a keyframe
-    // drawing) takes longer than a frame by itself, and is made in the
-    // background as after any change of view.
+    // drawing) takes longer than a frame even in bands, and is started in
+    // the background once this paint is done.
     void paintSettled(const Container& container);
     static constexpr double kSettledPixels = 1 << 20;
     // From prepareContent: `work` makes a picture of about `pixels` on any

@@ -201,9 +201,10 @@ void Vector::prepareContent(Canvas& canvas) const {
         // Longer than a frame even in bands: started now in the background,
         // shown from the next frames on.
         if (Loop::hasCurrent() && !c.doc->pending.count(id))
-            canvas.startAfterPaint([doc = c.doc, el, id, map, plan, antialias = canvas.antialias(), tint = canvas.tint()] {
-                if (!doc->pending.count(id)) makeLater(*doc, *el, id, map, plan, antialias, tint);
-            });
+            canvas.startAfterPaint(
+                [doc = c.doc, el, id, map, plan, antialias = canvas.antialias(), tint = canvas.tint()] {
+                    if (!doc->pending.count(id)) makeLater(*doc, *el, id, map, plan, antialias, tint);
+                });
         return;
     }
     auto made = std::make_shared<Raster>();
