@@ -129,6 +129,31 @@ TEST(Composite, LayersThatChangeEveryFrameArePaintedAsTheyAre) {
     }
 }
 
+// On a screen of two device pixels to the point the still picture is made and
+// placed in device pixels: the window shows what an exact paint at that
+// density shows.
+TEST(Composite, AScreenOfTwoPixelsToThePointShowsTheSamePicture) {
+    Scene s;
+    auto paint = [&](bool interactive) {
+        QImage target(640, 480, QImage::Format_ARGB32_Premultiplied);
+        target.setDevicePixelRatio(2);
+        target.fill(Qt::transparent);
+        QPainter p(&target);
+        paintStage(s.stage, p, interactive);
+        return target;
+    };
+    for (int i = 0; i < 4; ++i) {
+        s.piece->setX(40 + 9 * i);
+        paint(true);
+    }
+    const auto before = compositesShown();
+    s.piece->setX(90);
+    const QImage shown = paint(true);
+    ASSERT_GT(compositesShown(), before);
+    paint(false);  // an exact paint's own pictures are made on its second paint
+    EXPECT_LE(largestDifference(shown, paint(false)), 2);
+}
+
 // A large see-through picture at some opacity, copied or scaled: painted in
 // bands it gives the pixels of one paint (a clip keeps the plain way).
 TEST(Bands, ALargePictureDrawnInBandsHasThePixelsOfOnePaint) {
