@@ -29,6 +29,14 @@ protected:
                           [this](const SqlResult&) { app.plays_db.retrieveData3(); });
         h.drain();
     }
+    // The chosen file offered for import into the plays, and the import confirmed.
+    void import_file(const std::string& path) {
+        app.db_transfer.offer_import(path);
+        h.dialogs.answer(101, "0");
+        h.drain();
+        h.dialogs.answer(106, "1");
+        h.drain();
+    }
     void add_formation(const std::string& name) {
         app.formations_db.handle_formation_selection(0);
         h.dialogs.answer(207, "1", name);
@@ -248,11 +256,7 @@ TEST_F(DbTransferTest, AFileThatIsNotADatabaseOfPlaysLeavesTheDatabaseAsItWas) {
         SCOPED_TRACE(c.name);
         c.make();
         h.dialogs.clear();
-        app.db_transfer.offer_import(in_folder(c.name));
-        h.dialogs.answer(101, "0");
-        h.drain();
-        h.dialogs.answer(106, "1");
-        h.drain();
+        import_file(in_folder(c.name));
         EXPECT_EQ(h.dialogs.toasts(), (std::vector<std::string>{"Error occured during import, please try again"}));
         EXPECT_EQ(h.dialogs.latestWithId(1000), nullptr);
         EXPECT_EQ(bytes(plays_file()), before);
@@ -318,11 +322,7 @@ TEST_F(DbTransferTest, HandedOverPathsAreFoundUnderTheDocumentsDirectoryOnly) {
                                false}}) {
         SCOPED_TRACE(c.path);
         h.dialogs.clear();
-        app.db_transfer.offer_import(c.path);
-        h.dialogs.answer(101, "0");
-        h.drain();
-        h.dialogs.answer(106, "1");
-        h.drain();
+        import_file(c.path);
         const auto* done = h.dialogs.latestWithId(1000);
         ASSERT_NE(done, nullptr);
         EXPECT_EQ(done->title, c.found ? "Import success" : "Import failed");
@@ -359,11 +359,7 @@ TEST_F(DbTransferTest, FifosDevicesFoldersAndOversizedFilesAreNotImported) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         h.dialogs.clear();
-        app.db_transfer.offer_import(in_folder(c.name));
-        h.dialogs.answer(101, "0");
-        h.drain();
-        h.dialogs.answer(106, "1");
-        h.drain();
+        import_file(in_folder(c.name));
         if (c.toast) {
             EXPECT_EQ(h.dialogs.lastToast(), c.toast);
             EXPECT_FALSE(h.dialogs.isOpen(1000));
