@@ -1,5 +1,6 @@
 #include "animation/play_string.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -57,6 +58,16 @@ std::vector<std::string_view> split_views(std::string_view text, char sep) {
         out.push_back(text.substr(start, at - start));
         start = at + 1;
     }
+}
+
+std::size_t pylon_pairs(std::string_view objects) {
+    const std::size_t start = objects.find('~');
+    if (start == std::string_view::npos) return 0;
+    std::string_view part = objects.substr(start + 1);
+    part = part.substr(0, part.find('~'));
+    if (part.empty()) return 0;
+    const auto commas = static_cast<std::size_t>(std::count(part.begin(), part.end(), ','));
+    return (commas + 1) / 2;
 }
 
 std::vector<std::string> split_fields(std::string_view text, char sep) {
@@ -190,7 +201,8 @@ void PlayString::setup_pylons(std::string_view text) {
     app.pieces.clear_all_pylons();
     if (text.empty()) return;
     const std::vector<std::string> values = split_fields(text, ',');
-    for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+    const std::size_t end = std::min(values.size(), 2 * max_pylons);
+    for (std::size_t i = 0; i + 1 < end; i += 2) {
         app.pieces.add_pylon();
         if (app.pylonArray.empty()) return;
         DisplayObject* pylon = app.pylonArray.back();
@@ -276,6 +288,7 @@ void PlayString::set_objects(std::string_view objects) {
     const double rotation = read_number(flag(14)).value_or(app.myPlay->rotation());
     double scale = read_number(flag(13)).value_or(app.myPlay->scaleX());
     if (scale <= 0) scale = app.myPlay->scaleX();  // a board of scale 0 or below shows nothing
+    scale = app.views.bounded_scale(scale);
     app.tweens.to(*app.myPlay, 0.6,
                   {{Prop::X, read_number(flag(11)).value_or(app.myPlay->x())},
                    {Prop::Y, read_number(flag(12)).value_or(app.myPlay->y())},

@@ -15,10 +15,16 @@ std::vector<std::string> split_fields(std::string_view text, char sep);
 // The same, as views into `text`: a play's sections are split without
 // copying its drawings more than once.
 std::vector<std::string_view> split_views(std::string_view text, char sep);
+// The number of complete x and y pairs in the pylons part of an objects section.
+std::size_t pylon_pairs(std::string_view objects);
 
 class PlayString {
 public:
     explicit PlayString(SportsTavlo& app) : app(app) {}
+
+    // Far more than any play needs: each pylon is a display object made on the
+    // UI thread, so a file asking for millions would hold the program for minutes.
+    static constexpr std::size_t max_pylons = 10000;
 
     // `current_animation_string` becomes the header and "*".
     void get_scale_name();
@@ -35,6 +41,7 @@ public:
     // The load steps shared by the database and shared files.
     void load(const std::string& text);
     void set_objects(std::string_view objects);
+    // Places the pylons of a pylons part, at most `max_pylons` of them.
     void setup_pylons(std::string_view text);
     void load_animation_letter(const std::vector<std::string>& header);
     void update_da_playas(double rotation);

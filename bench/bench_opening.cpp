@@ -1,6 +1,6 @@
 // Opening a shared play file with many pylons on the real sport-14 board: every
 // complete pair of the pylons part becomes a pylon, and the next file replaces
-// them all. Reported per file opened.
+// them all; a file over the cap is refused. Reported per file opened.
 #include <benchmark/benchmark.h>
 
 #include "bench/board_fixture.h"
@@ -34,11 +34,12 @@ void BM_OpenFileWithPylons(benchmark::State& state) {
         app.opening.handle_external_list(text);
         benchmark::DoNotOptimize(app.pylonArray.size());
     }
-    if (app.pylonArray.size() != static_cast<std::size_t>(state.range(0)))
+    const auto asked = static_cast<std::size_t>(state.range(0));
+    if (app.pylonArray.size() != (asked <= PlayString::max_pylons ? asked : 0))
         state.SkipWithError(("placed " + std::to_string(app.pylonArray.size()) + " pylons").c_str());
     board.loop.advance(1);
 }
-BENCHMARK(BM_OpenFileWithPylons)->Arg(10)->Arg(1000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFileWithPylons)->Arg(10)->Arg(1000)->Arg(10000)->Arg(500000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

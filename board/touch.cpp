@@ -123,17 +123,19 @@ void Touch::onGesture(const TransformReport& gesture) {
     const Point pivot = inParent(gesture.stageX, gesture.stageY);
     const Point before = inParent(gesture.stageX - gesture.dx, gesture.stageY - gesture.dy);
     board->setPosition(board->x() + pivot.x - before.x, board->y() + pivot.y - before.y);
-    if (gesture.scale == 1 && gesture.rotation == 0) return;
+    const double scale = app.views.bounded_scale(board->scaleX() * gesture.scale);
+    const double k = scale / board->scaleX();
+    if (k == 1 && gesture.rotation == 0) return;
     // Two fingers hold the whole board: it moves as one picture until they lift.
     board->setFrozen(true);
     // Turn and scale about the fingers' centre, so the point under them stays there.
     const double r = gesture.rotation * M_PI / 180;
     const double cs = std::cos(r), sn = std::sin(r);
     const double ox = board->x() - pivot.x, oy = board->y() - pivot.y;
-    board->setPosition(pivot.x + gesture.scale * (cs * ox - sn * oy), pivot.y + gesture.scale * (sn * ox + cs * oy));
+    board->setPosition(pivot.x + k * (cs * ox - sn * oy), pivot.y + k * (sn * ox + cs * oy));
     board->setRotation(board->rotation() + gesture.rotation);
-    board->setScaleX(board->scaleX() * gesture.scale);
-    board->setScaleY(board->scaleY() * gesture.scale);
+    board->setScaleX(scale);
+    board->setScaleY(scale);
 }
 
 void Touch::onGestureEND(const TransformReport&) {
@@ -142,7 +144,8 @@ void Touch::onGestureEND(const TransformReport&) {
 }
 
 void Touch::tap_zoom(const Tap&) {
-    app.tweens.to(*app.myPlay, 0.6, {{Prop::Scale, 1.4 * app.myPlay->scaleX()}}, Ease::StrongEaseOut);
+    app.tweens.to(*app.myPlay, 0.6, {{Prop::Scale, app.views.bounded_scale(1.4 * app.myPlay->scaleX())}},
+                  Ease::StrongEaseOut);
 }
 
 void Touch::player_rotate(double new_rotation, double time) {

@@ -1,5 +1,6 @@
 #include "board/views.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -28,12 +29,18 @@ void Views::tween_board(std::optional<double> rotation, double scale, std::optio
     app.tweens.to(*app.myPlay, view_seconds, std::move(targets), Ease::StrongEaseOut);
 }
 
+double Views::bounded_scale(double scale) const {
+    double fitted = std::min(app.stage.stageWidth(), app.stage.stageHeight()) / 480;
+    if (!(fitted > 0)) fitted = 1;
+    return std::clamp(scale, min_zoom * fitted, max_zoom * fitted);
+}
+
 void Views::plus_zoom() {
-    if (app.myPlay) tween_board({}, 1.2 * app.myPlay->scaleX(), {}, {});
+    if (app.myPlay) tween_board({}, bounded_scale(1.2 * app.myPlay->scaleX()), {}, {});
 }
 
 void Views::minus_zoom() {
-    if (app.myPlay) tween_board({}, 0.8 * app.myPlay->scaleX(), {}, {});
+    if (app.myPlay) tween_board({}, bounded_scale(0.8 * app.myPlay->scaleX()), {}, {});
 }
 
 void Views::rotate_zone() {

@@ -45,6 +45,12 @@ public:
 
     static constexpr double view_seconds = 0.6;
 
+    // The zooms a coach can reach, in times the board's fitted scale (the short
+    // side of the stage across the field). The view buttons, a double tap and
+    // two fingers stop there, and a play's stored view is held to it.
+    static constexpr double min_zoom = 0.1, max_zoom = 20;
+    double bounded_scale(double scale) const;
+
 private:
     void tween_board(std::optional<double> rotation, double scale, std::optional<double> x,
                      std::optional<double> y);

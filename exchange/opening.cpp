@@ -93,7 +93,7 @@ void Opening::handle_external_list(const std::string& text) {
     app.toolbar.add_main_menu();
     const std::vector<std::string_view> parts = split_views(text, '*');
     const int sport = sport_of(parts);
-    if (sport == app.sport && parts.size() == 4) {
+    if (sport == app.sport && parts.size() == 4 && pylon_pairs(parts[2]) <= PlayString::max_pylons) {
         app.play_string.load(text);
         app.dialogs.toast(app.ui.get("play_loaded_text"));
         if (app.current_animation_array.size() == 1) {

@@ -17,8 +17,9 @@ namespace tavlo {
 
 namespace {
 // A device pixel as an int. A piece a file put a light-year away lands far
-// off-screen instead of past the range of int; sums of two stay in range.
-int devicePixel(double v) { return int(std::clamp(v, -1e9, 1e9)); }
+// off-screen instead of past the range of int; sums of two stay in range, and
+// a place that overflowed to no number at all is the origin.
+int devicePixel(double v) { return std::isnan(v) ? 0 : int(std::clamp(v, -1e9, 1e9)); }
 }  // namespace
 
 TintState TintState::under(const Tint& inner) const {
@@ -103,7 +104,7 @@ DeviceMap Canvas::deviceMap() const {
 RasterPlan Canvas::plan(const QRectF& bounds, const DeviceMap& map, QPointF shift) const {
     RasterPlan p;
     p.key = map.key;
-    if (map.area(bounds) <= double(kMaxRasterPixels)) return p;
+    if (!map.valid || map.area(bounds) <= double(kMaxRasterPixels)) return p;
     // The view, in device pixels from the content's origin, with a margin so
     // that a small pan keeps the picture; on a grid so that near positions
     // share it.
@@ -118,7 +119,9 @@ RasterPlan Canvas::plan(const QRectF& bounds, const DeviceMap& map, QPointF shif
     auto down = [](double v) { return int(std::floor(devicePixel(v) / double(kGrid))) * kGrid; };
     auto up = [](double v) { return int(std::ceil(devicePixel(v) / double(kGrid))) * kGrid; };
     QRect view(QPoint(down(-o.x() - kGrid), down(-o.y() - kGrid)), QPoint(up(vw - o.x() + kGrid) - 1, up(vh - o.y() + kGrid) - 1));
-    QRect dev = map.linear.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRectF m = map.linear.mapRect(bounds);
+    const QRect dev(QPoint(devicePixel(std::floor(m.left())) - 1, devicePixel(std::floor(m.top())) - 1),
+                    QPoint(devicePixel(std::ceil(m.right())), devicePixel(std::ceil(m.bottom()))));
     p.window = view & dev;
     if (p.window.isEmpty()) p.window = QRect(dev.topLeft(), QSize(1, 1));  // out of view: next to nothing
     p.key = mixKey(mixKey(mixKey(mixKey(mixKey(p.key, 0x57), std::uint64_t(std::int64_t(p.window.x()))),

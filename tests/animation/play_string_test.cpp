@@ -251,6 +251,10 @@ TEST_F(PlayStringTest, ValuesOutsideTheBoardsBoundsLeaveTheBoardAsItWas) {
         {"0", "1e9", "25,-30,nan,inf", 10, 11, 25, 1, 0},
         {"nan", "nan", "nan,inf,1e999,-inf", 10, 11, 0.1, 1, 0},
         {"1e999", "", "0x10,1e400,-1e400,NAN", 10, 11, 0.1, 1, 0},
+        // The zoom is held to what the view buttons reach: 1/10 to 20 times the fitted scale.
+        {"10", "11", "25,-30,1000,45", 10, 11, 25, 20, 45},
+        {"10", "11", "25,-30,1e308,45", 10, 11, 25, 20, 45},
+        {"10", "11", "25,-30,0.001,45", 10, 11, 25, 0.1, 45},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.scale) + " " + c.players + " " + c.layout);
@@ -263,6 +267,7 @@ TEST_F(PlayStringTest, ValuesOutsideTheBoardsBoundsLeaveTheBoardAsItWas) {
         app.play_string.load(std::string(c.scale) + ",A*1,2/3,4*false,false,false,false," + c.players +
                              ",0,0,0,0,0,0," + c.layout + ",Portrait,0,0,0~~1");
         h.advance(2);
+        (void)h.snapshot();  // and painted: a scale past the range of int once stopped the painter
         EXPECT_EQ(app.scale_num, c.scale_num);
         EXPECT_EQ(app.num_players, c.num_players);
         EXPECT_DOUBLE_EQ(app.myPlay->x(), c.x);
@@ -274,17 +279,31 @@ TEST_F(PlayStringTest, ValuesOutsideTheBoardsBoundsLeaveTheBoardAsItWas) {
     }
 }
 
-TEST_F(PlayStringTest, TensOfThousandsOfPylonsAreAllPlaced) {
+// A stored play may hold more pylons than a file is let in with; no more than
+// the cap are made.
+TEST_F(PlayStringTest, PylonsArePlacedUpToTheCap) {
+    const int cap = static_cast<int>(PlayString::max_pylons);
     std::string pylons;
-    for (int i = 0; i < 20000; ++i) pylons += (i ? "," : "") + std::to_string(i % 900 - 450) + "," + std::to_string(i % 1400 - 700);
+    for (int i = 0; i < cap + 5; ++i)
+        pylons += (i ? "," : "") + std::to_string(i % 900 - 450) + "," + std::to_string(i % 1400 - 700);
     app.play_string.set_objects("false,false,false,false,6,0,0,0,0,0,0,0~" + pylons + ",7~1");
-    ASSERT_EQ(app.pylonArray.size(), 20000u);
-    EXPECT_EQ(app.myPlayers->numChildren(), Pieces::first_pylon_slot + 20000);
-    EXPECT_DOUBLE_EQ(app.pylonArray.back()->x(), 19999 % 900 - 450);
-    EXPECT_DOUBLE_EQ(app.pylonArray.back()->y(), 19999 % 1400 - 700);
+    ASSERT_EQ(app.pylonArray.size(), PlayString::max_pylons);
+    EXPECT_EQ(app.myPlayers->numChildren(), Pieces::first_pylon_slot + cap);
+    EXPECT_DOUBLE_EQ(app.pylonArray.back()->x(), (cap - 1) % 900 - 450);
+    EXPECT_DOUBLE_EQ(app.pylonArray.back()->y(), (cap - 1) % 1400 - 700);
     app.play_string.set_objects("false,false,false,false,6,0,0,0,0,0,0,0~1,2~1");
     EXPECT_EQ(app.pylonArray.size(), 1u);
     EXPECT_EQ(app.myPlayers->numChildren(), Pieces::first_pylon_slot + 1);
+}
+
+TEST(PylonPairs, CountsTheCompletePairsOfThePylonsPart) {
+    const struct {
+        const char* objects;
+        std::size_t pairs;
+    } cases[] = {
+        {"a,b~~1", 0}, {"a,b~1,2~1", 1}, {"a,b~1,2,3~1", 1}, {"a,b~1,2,3,4", 2}, {"a,b", 0}, {"~,~", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pylon_pairs(c.objects), c.pairs) << c.objects;
 }
 
 class SportFivePlayString : public PlayStringTest {

@@ -199,6 +199,37 @@ TEST_F(ViewsTest, ZoomMultipliesTheScaleReachedSoFar) {
     EXPECT_NEAR(app.myPlay->scaleY(), 1.2 * mid, 1e-9);
 }
 
+// Every way of zooming stops at 1/10 and 20 times the scale that fits the
+// short side of the stage, in portrait and in landscape.
+TEST_F(ViewsTest, ZoomStopsAtTheRangeOfTheFittedScale) {
+    for (const auto& [w, hgt] : {std::pair{480.0, 800.0}, std::pair{1000.0, 600.0}}) {
+        SCOPED_TRACE(w);
+        SportsTavlo& app = start(14, w, hgt);
+        const double fitted = std::min(w, hgt) / 480;
+        const std::pair<const char*, std::function<void()>> zooms[] = {
+            {"plus_zoom", [&] { app.views.plus_zoom(); }},
+            {"tap_zoom", [&] { app.touch.tap_zoom(Tap{}); }},
+            {"pinch", [&] { app.touch.onGesture(TransformReport{.scale = 3}); }},
+        };
+        for (const auto& [name, zoom] : zooms) {
+            app.myPlay->setScale(fitted);
+            for (int i = 0; i < 40; ++i) {
+                zoom();
+                settle();
+            }
+            EXPECT_NEAR(app.myPlay->scaleX(), Views::max_zoom * fitted, 1e-9) << name;
+            EXPECT_NEAR(app.myPlay->scaleY(), Views::max_zoom * fitted, 1e-9) << name;
+        }
+        for (int i = 0; i < 40; ++i) {
+            app.views.minus_zoom();
+            settle();
+        }
+        EXPECT_NEAR(app.myPlay->scaleX(), Views::min_zoom * fitted, 1e-9);
+        app.touch.onGesture(TransformReport{.scale = 0.5});
+        EXPECT_NEAR(app.myPlay->scaleX(), Views::min_zoom * fitted, 1e-9);
+    }
+}
+
 // --- backgrounds ---------------------------------------------------------------
 
 TEST_F(ViewsTest, ListHasTheSportsRowsThenTheFolderEntries) {

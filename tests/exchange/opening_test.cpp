@@ -44,6 +44,15 @@ protected:
         app.keyframes.addframe();
         return app.sharing.share_current_animation() + "*" + std::to_string(app.sport);
     }
+    // The file text with `pairs` pylons in place of its pylons part.
+    static std::string with_pylons(const std::string& file, std::size_t pairs) {
+        std::string pylons;
+        pylons.reserve(pairs * 8);
+        for (std::size_t i = 0; i < pairs; ++i) pylons += (i ? ",1," : "1,") + std::to_string(i % 400);
+        const std::size_t objects = file.find('*', file.find('*') + 1);
+        const std::size_t from = file.find('~', objects) + 1;
+        return file.substr(0, from) + pylons + file.substr(file.find('~', from));
+    }
     std::string counter(const char* name) {
         auto* field = dynamic_cast<TextField*>(h.app->find(std::string("tab_sub/tabs/play_sub/") + name));
         return field ? field->text() : "<none>";
@@ -123,6 +132,7 @@ TEST_F(OpeningTest, TextsThatAreRefusedLeaveThePiecesButClearTheLabels) {
         {without_sport + "*fourteen", "Incorrect sport"},  // not a number reads as 0
         {header_and_frames + "*14", "Incorrect sport"},    // a saved play without objects section
         {good + "*14", "File not compatible, try updating app"},  // five parts
+        {with_pylons(good, PlayString::max_pylons + 1), "File not compatible, try updating app"},
         {"no star at all", "File not compatible, try updating app"},
         {"", "File not compatible, try updating app"},
         {"a*b", "File not compatible, try updating app"},
@@ -142,6 +152,10 @@ TEST_F(OpeningTest, TextsThatAreRefusedLeaveThePiecesButClearTheLabels) {
     // A sport part with a fraction is cut to a whole number.
     app.opening.handle_external_list(without_sport + "*14.9");
     EXPECT_EQ(h.dialogs.lastToast(), "Loaded");
+    // As many pylons as a file may hold are all placed.
+    app.opening.handle_external_list(with_pylons(good, PlayString::max_pylons));
+    EXPECT_EQ(h.dialogs.lastToast(), "Loaded");
+    EXPECT_EQ(app.pylonArray.size(), PlayString::max_pylons);
 }
 
 TEST_F(OpeningTest, BlanksAndLineBreaksAroundTheSportNumberAreNoPartOfIt) {

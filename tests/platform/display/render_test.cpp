@@ -341,6 +341,24 @@ TEST_F(VectorArt, ZoomedInArtworkFollowsAPan) {
     EXPECT_EQ(stage.renderToImage().pixel(10, 160), 0xFF0000FFu);
 }
 
+// Scales no view reaches, as a file could ask for: the window and a picture
+// paint without an int overflowing, and show the artwork's colour or nothing.
+TEST_F(VectorArt, ScalesPastTheRangeOfIntPaintWithoutOverflow) {
+    for (double scale : {1e6, 1e12, 1e30, 1e308}) {
+        SCOPED_TRACE(scale);
+        Stage stage(64, 64);
+        auto art = std::make_shared<Vector>(path);
+        art->setScale(scale);
+        art->setPosition(32, 32);
+        stage.addChild(art);
+        for (const QImage& shown : {windowFrame(stage), windowFrame(stage)}) {
+            const QRgb middle = shown.pixel(32, 32);
+            EXPECT_TRUE(qAlpha(middle) == 0 || middle == 0xFFFF0000u || middle == 0xFF0000FFu) << std::hex << middle;
+        }
+        (void)stage.renderToImage();
+    }
+}
+
 TEST(Text, ScriptsOfEveryLanguageRenderAsGlyphs) {
     for (std::string s : {"Přehrávání", "전술판", "战术板", "作戦ボード", "戰術板"}) {
         TextField t;
