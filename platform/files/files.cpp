@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
 #include <fcntl.h>
@@ -12,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -150,33 +150,99 @@ std::optional<Bytes> readBytesNow(const std::string& path, std::string* error) {
 
 namespace {
 
-// Writes through QSaveFile: a temporary file next to the target, renamed over
-// it only once everything is written and synced.
+// The file descriptor of a file being written, every byte of which is checked:
+// a full disk or a size limit shows as a short write or an error here, not
+// only when the file is closed.
+struct Sink {
+    int fd;
+    std::string* error;
+
+    bool put(const char* data, std::size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(fd, data, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                setError(error, n < 0 ? std::strerror(errno) : "Nothing written");
+                return false;
+            }
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    // Syncs the file to the disk and closes it; false when the writing had
+    // failed (`written` false) or either step fails.
+    bool finish(bool written) {
+        bool ok = written;
+        if (ok && ::fsync(fd) != 0) {
+            setError(error, std::strerror(errno));
+            ok = false;
+        }
+        if (::close(fd) != 0 && ok) {
+            setError(error, std::strerror(errno));
+            ok = false;
+        }
+        return ok;
+    }
+};
+
+// A temporary file of a new name in the folder of `path`, opened for writing;
+// -1 when none could be made. O_EXCL: never a file or link that was there
+// before. The name holds no extension, so no listing takes it for an image, a
+// play or a database while it is written.
+int openFresh(const std::string& path, std::string* temp, std::string* error) {
+    static std::atomic<unsigned> serial{0};
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temp = folder + ".tavlo-write-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+        const int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
+    }
+    setError(error, std::strerror(errno));
+    return -1;
+}
+
+// Writes a file under a temporary name in the target's folder, checks every
+// byte, syncs it to the disk and only then renames it over the target, so the
+// target is always either the old file or the whole new one. A target that is
+// a link is replaced, never written through. The new file keeps the old one's
+// permissions.
 template <typename Fill>
 bool writeAtomically(const std::string& path, Fill fill, std::string* error) {
     if (path.empty()) {
         setError(error, "No file name");
         return false;
     }
-    if (QFileInfo(qs(path)).isDir()) {
+    struct stat old {};
+    const bool existed = ::lstat(path.c_str(), &old) == 0;
+    if (existed && S_ISDIR(old.st_mode)) {
         setError(error, "Is a folder: " + path);
         return false;
     }
-    QSaveFile file(qs(path));
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, ss(file.errorString()));
+    std::string temp;
+    const int fd = openFresh(path, &temp, error);
+    if (fd < 0) return false;
+    Sink sink{fd, error};
+    bool ok = fill(sink);
+    if (ok && existed && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+    ok = sink.finish(ok);
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        setError(error, std::strerror(errno));
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
         return false;
     }
-    if (!fill(file)) {
-        std::string message = ss(file.errorString());
-        file.cancelWriting();
-        setError(error, message.empty() ? "Write failed" : message);
-        return false;
-    }
-    if (!file.commit()) {
-        setError(error, ss(file.errorString()));
-        return false;
+    // The rename itself reaches the disk with the folder.
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }
@@ -185,19 +251,24 @@ bool writeAtomically(const std::string& path, Fill fill, std::string* error) {
 
 bool writeBytesNow(const std::string& path, const Bytes& bytes, std::string* error) {
     return writeAtomically(
-        path,
-        [&](QSaveFile& file) {
-            const char* data = reinterpret_cast<const char*>(bytes.data());
-            qint64 left = static_cast<qint64>(bytes.size());
-            while (left > 0) {
-                qint64 n = file.write(data, left);
-                if (n <= 0) return false;
-                data += n;
-                left -= n;
-            }
-            return true;
-        },
+        path, [&](Sink& sink) { return sink.put(reinterpret_cast<const char*>(bytes.data()), bytes.size()); },
         error);
+}
+
+std::optional<std::string> writeFreshFileNow(const std::string& folder, const std::string& stem,
+                                             const std::string& extension, const Bytes& bytes, std::string* error) {
+    std::string name = joinPath(folder, stem + "-XXXXXX" + extension);
+    const int fd = ::mkostemps(name.data(), static_cast<int>(extension.size()), O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, std::strerror(errno));
+        return std::nullopt;
+    }
+    Sink sink{fd, error};
+    if (!sink.finish(sink.put(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        ::unlink(name.c_str());
+        return std::nullopt;
+    }
+    return name;
 }
 
 namespace {
@@ -209,11 +280,11 @@ bool copyOpenFile(QFile& source, const std::string& to, std::int64_t limit, std:
     std::int64_t total = 0;
     bool ok = writeAtomically(
         to,
-        [&](QSaveFile& file) {
+        [&](Sink& sink) {
             constexpr qint64 kChunk = 1 << 20;
             std::unique_ptr<char[]> buffer(new char[kChunk]);
             for (;;) {
-                qint64 n = source.read(buffer.get(), kChunk);
+                const qint64 n = source.read(buffer.get(), kChunk);
                 if (n < 0) {
                     readError = ss(source.errorString());
                     return false;
@@ -224,13 +295,7 @@ bool copyOpenFile(QFile& source, const std::string& to, std::int64_t limit, std:
                     readError = "Larger than the size allowed";
                     return false;
                 }
-                const char* p = buffer.get();
-                while (n > 0) {
-                    qint64 w = file.write(p, n);
-                    if (w <= 0) return false;
-                    p += w;
-                    n -= w;
-                }
+                if (!sink.put(buffer.get(), static_cast<std::size_t>(n))) return false;
             }
         },
         error);

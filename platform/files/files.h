@@ -2,9 +2,10 @@
 // Folders and files: the documents and storage directories, folder listings,
 // and reads, writes and copies on a background worker.
 //
-// Every write lands under a temporary name in the target's folder and is then
-// renamed over the target, so a crash or a failed write leaves the previous
-// file whole. Paths are UTF-8 texts with "/" separators.
+// Every write lands under a temporary name in the target's folder, every byte
+// checked and synced, and is then renamed over the target, so a crash or a
+// full disk leaves the previous file whole and a write that did not reach the
+// disk reports failure. Paths are UTF-8 texts with "/" separators.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -53,6 +54,12 @@ std::string plainFileName(const std::string& typed);
 // On failure they return nothing / false and put the reason into *error.
 std::optional<Bytes> readBytesNow(const std::string& path, std::string* error = nullptr);
 bool writeBytesNow(const std::string& path, const Bytes& bytes, std::string* error = nullptr);
+// Writes a new file of a name no one else can have picked, "<stem>-XXXXXX<extension>"
+// in `folder`, readable by this user only; never through a link or over a
+// file that was there. Returns its path, or nothing when it could not be written whole.
+std::optional<std::string> writeFreshFileNow(const std::string& folder, const std::string& stem,
+                                             const std::string& extension, const Bytes& bytes,
+                                             std::string* error = nullptr);
 bool copyFileNow(const std::string& from, const std::string& to, std::string* error = nullptr);
 
 // Files handed over from outside (an opened play, a database to import, a

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/loop/loop.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dirs.h"
 
 namespace tavlo {
@@ -30,27 +31,6 @@ std::vector<std::string> namesIn(const std::string& folder) {
     for (const auto& e : listFolder(folder)) names.push_back(e.name);
     return names;
 }
-
-// While alive, no write in this process may make a file larger than `limit`
-// bytes: writing past it fails with EFBIG, in the middle of the write.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lowered = old_;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 class FilesTest : public ::testing::Test {
 protected:
@@ -111,31 +91,78 @@ TEST_F(FilesTest, AsyncJobsRunInOrderAndReportOnTheLoop) {
     EXPECT_EQ(log, (std::vector<std::string>{"w1", "r1 first", "w2", "r2 second", "missing with message"}));
 }
 
-TEST_F(FilesTest, AFailedWriteLeavesThePreviousFileWhole) {
-    std::string path = dirs.documentsPath("formation23.db");
-    ASSERT_TRUE(writeBytesNow(path, bytesOf("old content")));
-    Bytes big(1 << 20, 'n');
-
-    bool writeOk = true, copyOk = true;
-    std::string writeError;
-    ASSERT_TRUE(writeBytesNow(dirs.documentsPath("big.bin"), big));
-    {
-        FileSizeLimit limit(64 * 1024);
-        writeBytes(path, big, [&](bool ok, const std::string& e) {
-            writeOk = ok;
-            writeError = e;
-        });
-        copyFile(dirs.documentsPath("big.bin"), path, [&](bool ok, const std::string&) { copyOk = ok; });
-        loop.drain();
+// A disk that fills up in the middle of the write, for writes small enough to
+// sit in a buffer until the file is closed and for larger ones, and for copies:
+// each reports failure and the previous file stays byte for byte.
+TEST_F(FilesTest, AWriteThatDoesNotReachTheDiskFailsAndKeepsThePreviousFile) {
+    const struct {
+        const char* name;
+        std::size_t size;
+        bool copy;
+    } cases[] = {
+        {"10 B", 10, false}, {"800 B", 800, false}, {"15 KB", 15 << 10, false},
+        {"70 KB", 70 << 10, false}, {"12 KB copy", 12 << 10, true},
+    };
+    const std::string path = dirs.documentsPath("formation23.db");
+    const std::string source = dirs.documentsPath("source.bin");
+    Bytes old(3000);
+    for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<std::uint8_t>(i * 7);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeBytesNow(path, old));
+        const Bytes next(c.size, 'n');
+        if (c.copy) {
+            ASSERT_TRUE(writeBytesNow(source, next));
+        }
+        std::string syncError, asyncError = "not run";
+        bool syncOk = true, asyncOk = true;
+        {
+            FileSizeLimit full(c.size / 2);
+            syncOk = c.copy ? copyFileNow(source, path, &syncError) : writeBytesNow(path, next, &syncError);
+            auto done = [&](bool ok, const std::string& e) {
+                asyncOk = ok;
+                asyncError = e;
+            };
+            if (c.copy) {
+                copyFile(source, path, done);
+            } else {
+                writeBytes(path, next, done);
+            }
+            loop.drain();
+        }
+        EXPECT_FALSE(syncOk);
+        EXPECT_FALSE(syncError.empty());
+        EXPECT_FALSE(asyncOk);
+        EXPECT_FALSE(asyncError.empty());
+        EXPECT_EQ(readBytesNow(path), old);
+        std::vector<std::string> expected{"formation23.db"};
+        if (c.copy) expected.push_back("source.bin");
+        EXPECT_EQ(namesIn(dirs.documents()), expected) << "no temporary file is left behind";
+        removeFile(source);
     }
-    EXPECT_FALSE(writeOk);
-    EXPECT_FALSE(writeError.empty());
-    EXPECT_FALSE(copyOk);
-    auto now = readBytesNow(path);
-    ASSERT_TRUE(now);
-    EXPECT_EQ(textOf(*now), "old content");
-    EXPECT_EQ(namesIn(dirs.documents()), (std::vector<std::string>{"big.bin", "formation23.db"}))
-        << "no temporary file is left behind";
+}
+
+// A link where the file goes is replaced by the file; what it pointed to stays.
+TEST_F(FilesTest, AWriteReplacesALinkAndLeavesItsTarget) {
+    const std::string target = dirs.dataPath("precious.txt");
+    ASSERT_TRUE(writeBytesNow(target, bytesOf("keep me")));
+    const std::string path = dirs.documentsPath("shared.png");
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    ASSERT_TRUE(writeBytesNow(path, bytesOf("new picture")));
+    EXPECT_EQ(textOf(*readBytesNow(target)), "keep me");
+    EXPECT_EQ(textOf(*readBytesNow(path)), "new picture");
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+}
+
+// A file keeps its permissions across a rewrite.
+TEST_F(FilesTest, ARewrittenFileKeepsItsPermissions) {
+    const std::string path = dirs.documentsPath("plan.pdf");
+    ASSERT_TRUE(writeBytesNow(path, bytesOf("one")));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(writeBytesNow(path, bytesOf("two")));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
 TEST_F(FilesTest, WritesThatCannotStartFailWithAMessage) {
