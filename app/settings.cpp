@@ -105,7 +105,14 @@ void Settings::getValue() {
         }
     }
 
-    store_ = std::make_unique<Store>(store_name);
+    store_ = std::make_unique<Store>(store_name, app.storage_folder());
+    // A record that did not reach the disk stays in memory and is written again
+    // at the next change; the coach hears of it once until a write succeeds.
+    store_->setWriteListener([this, alive = std::weak_ptr<bool>(alive_)](bool ok) {
+        if (alive.expired()) return;
+        if (!ok && !failure_told_) app.show_write_failure("settings_not_saved");
+        failure_told_ = !ok;
+    });
     const std::optional<std::string> stored = store_->get(record_key);
     if (!stored) {
         app.languages.set_langugage(app.device.languageCode());

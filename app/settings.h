@@ -54,6 +54,7 @@ public:
 private:
     SportsTavlo& app;
     std::unique_ptr<Store> store_;
+    bool failure_told_ = false;  // the coach knows the record is not on the disk
     // Dialog answers are posted; one that arrives after this object is gone is dropped.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

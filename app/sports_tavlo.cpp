@@ -74,7 +74,7 @@ SportsTavlo::SportsTavlo(Services services, int sport_number)
     format.align = TextAlign::Center;
 
     // Both databases open in the background; their handlers load the lists.
-    const std::string data = dataDirectory();
+    const std::string data = storage_folder();
     dbFile2 = joinPath(data, "formation23.db");
     dbFile3 = joinPath(data, "formations.db");
     dbFile4 = joinPath(data, PlaysDb::file_name);
@@ -109,6 +109,12 @@ void SportsTavlo::show_write_failure(const char* text_key) {
 }
 
 std::string SportsTavlo::sport_folder() const { return joinPath(documentsDirectory(), create_sport_folder); }
+
+std::string SportsTavlo::storage_folder(int sport) {
+    const std::string folder = joinPath(dataDirectory(), "sport-" + std::to_string(sport));
+    createFolder(folder);
+    return folder;
+}
 
 std::string SportsTavlo::export_path(const std::string& typed, const std::string& fallback,
                                      const std::string& extension) const {

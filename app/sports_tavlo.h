@@ -98,6 +98,10 @@ public:
     void show_write_failure(const char* text_key);
     // The sport's folder in the documents folder, where every export goes.
     std::string sport_folder() const;
+    // The sport's own folder in the storage folder: its databases and settings,
+    // which no other sport's build sees. Created when missing.
+    static std::string storage_folder(int sport);
+    std::string storage_folder() const { return storage_folder(sport); }
     // An export's path there: the typed name made a plain file name, `fallback`
     // when nothing of it is left, then the extension (".jpg").
     std::string export_path(const std::string& typed, const std::string& fallback,

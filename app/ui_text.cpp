@@ -177,6 +177,8 @@ constexpr UiTextEntry english_table[] = {
     {"write_failed", "The file could not be written"},
     {"video_failed", "The video could not be made"},
     {"video_no_audio", "No microphone found, the video is recorded without sound"},
+    {"settings_not_saved", "The settings could not be saved"},
+    {"shared_file_place", "Nothing on this computer opens this file. It is saved here:"},
 
     // Exit
     {"exit_text", "Exit"},

@@ -25,8 +25,8 @@ using ColorNames = std::array<std::string_view, team_color_count>;
 
 class UiText {
 public:
-    // 193 single texts plus the colour list.
-    static constexpr std::size_t text_count = 193;
+    // 195 single texts plus the colour list.
+    static constexpr std::size_t text_count = 195;
     static constexpr std::size_t entry_count = text_count + 1;
     static constexpr std::string_view colors_key = "all_other_colors";
 
@@ -58,7 +58,7 @@ public:
     static std::span<const UiTextEntry> english();
     static const ColorNames& english_colors();
 
-    // All 193 keys: the single texts in table order, then the colour list's key.
+    // All 195 keys: the single texts in table order, then the colour list's key.
     static std::vector<std::string_view> keys();
 
 private:

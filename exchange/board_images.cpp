@@ -75,7 +75,7 @@ void BoardImages::do_it(int action) {
 }
 
 void BoardImages::share_the_damn_image(const std::string& path) {
-    app.share.shareFile(path, app.global_text_input + ".jpg", "image/jpeg");
+    app.sharing.share_file(path, app.global_text_input + ".jpg", "image/jpeg");
 }
 
 void BoardImages::list_images() {
@@ -99,7 +99,7 @@ void BoardImages::showSelectedImage(int row) {
     });
 }
 
-void BoardImages::loadImage(const Image& picture) { app.share.sharePicture(picture, ""); }
+void BoardImages::loadImage(const Image& picture) { app.sharing.share_picture(picture); }
 
 void BoardImages::delimglist() {
     list_images();

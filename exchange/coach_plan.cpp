@@ -160,7 +160,7 @@ void CoachPlan::buildPDF(const std::vector<Picture>& chosen) {
             writeBytes(path, std::move(**result), [this, alive, path, title](bool ok, const std::string&) {
                 if (!alive.lock()) return;
                 app.dialogs.hideProgress();
-                if (ok) app.share.shareFile(path, title, "application/pdf");
+                if (ok) app.sharing.share_file(path, title, "application/pdf");
                 else app.show_write_failure("write_failed");
             });
         });

@@ -35,7 +35,7 @@ bool stays_inside(const std::string& relative) {
 }  // namespace
 
 std::string DbTransfer::database_file() const {
-    const std::string data = dataDirectory();
+    const std::string data = app.storage_folder();
     return exportplay ? joinPath(data, PlaysDb::file_name) : joinPath(data, FormationsDb::file_name(app.sport));
 }
 

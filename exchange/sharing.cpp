@@ -86,7 +86,17 @@ void Sharing::sharePlay(const std::string& name, const std::string& text) {
 }
 
 void Sharing::share_file(const std::string& path, const std::string& title, const std::string& type) {
-    app.share.shareFile(path, title, type);
+    after_share(app.share.shareFile(path, title, type));
+}
+
+void Sharing::share_picture(const Image& picture) { after_share(app.share.sharePicture(picture, "")); }
+
+void Sharing::after_share(const Shared& shared) {
+    const UiText& ui = app.ui;
+    if (!shared.written) app.show_write_failure("write_failed");
+    else if (!shared.opened)
+        app.dialogs.alert(1000, ui.get("share_text"), ui.get("shared_file_place") + "\n" + shared.path,
+                          {ui.get("answer_ok")});
 }
 
 }  // namespace tavlo

@@ -2,6 +2,8 @@
 // Sharing plays, formations and files through the share sheet.
 #include <string>
 
+#include "platform/share/share.h"
+
 namespace tavlo {
 
 class SportsTavlo;
@@ -23,8 +25,11 @@ public:
     std::string share_current_formation();
     // Writes `text` as "<name>.txt" into the sport folder and shares it.
     void sharePlay(const std::string& name, const std::string& text);
-    // Hands a file to the share sheet.
+    // Hands a file or a picture to the share sheet. Where nothing takes it, the
+    // coach is told where the file lies; a picture that cannot be written is a
+    // failed write.
     void share_file(const std::string& path, const std::string& title, const std::string& type);
+    void share_picture(const Image& picture);
 
     // The file a share name is written to.
     std::string shared_path(const std::string& name) const;
@@ -33,6 +38,8 @@ public:
     int shareSelectionType = 0;
 
 private:
+    void after_share(const Shared& shared);
+
     SportsTavlo& app;
 };
 

@@ -184,7 +184,7 @@ void VideoRecording::deny_video_copy() {
 }
 
 void VideoRecording::shareVideo() {
-    app.share.shareFile(video_path(app.global_text_input), fixed_text::video_share_title, "video/mp4");
+    app.sharing.share_file(video_path(app.global_text_input), fixed_text::video_share_title, "video/mp4");
 }
 
 }  // namespace tavlo

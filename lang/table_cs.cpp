@@ -200,6 +200,8 @@ const LanguageTable& czech_table() {
         {"write_failed", "Soubor nelze zapsat"},
         {"video_failed", "Video se nepodařilo vytvořit"},
         {"video_no_audio", "Mikrofon nenalezen, video bude bez zvuku"},
+        {"settings_not_saved", "Nastavení nelze uložit"},
+        {"shared_file_place", "Tento soubor nelze v tomto počítači otevřít. Je uložen zde:"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -200,6 +200,8 @@ const LanguageTable& german_table() {
         {"write_failed", "Die Datei konnte nicht geschrieben werden"},
         {"video_failed", "Das Video konnte nicht erstellt werden"},
         {"video_no_audio", "Kein Mikrofon gefunden, das Video wird ohne Ton aufgenommen"},
+        {"settings_not_saved", "Die Einstellungen konnten nicht gespeichert werden"},
+        {"shared_file_place", "Auf diesem Computer kann nichts diese Datei öffnen. Sie ist hier gespeichert:"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

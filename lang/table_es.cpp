@@ -200,6 +200,8 @@ const LanguageTable& spanish_table() {
         {"write_failed", "No se pudo escribir el archivo"},
         {"video_failed", "No se pudo crear el vídeo"},
         {"video_no_audio", "No se encontró ningún micrófono, el vídeo se grabará sin sonido"},
+        {"settings_not_saved", "No se pudieron guardar los ajustes"},
+        {"shared_file_place", "Ninguna aplicación de este equipo abre este archivo. Está guardado aquí:"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -200,6 +200,8 @@ const LanguageTable& french_table() {
         {"write_failed", "Le fichier n'a pas pu être écrit"},
         {"video_failed", "La vidéo n'a pas pu être créée"},
         {"video_no_audio", "Aucun micro trouvé, la vidéo sera enregistrée sans son"},
+        {"settings_not_saved", "Les réglages n'ont pas pu être enregistrés"},
+        {"shared_file_place", "Aucune application de cet ordinateur n'ouvre ce fichier. Il est enregistré ici :"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -200,6 +200,8 @@ const LanguageTable& italian_table() {
         {"write_failed", "Impossibile scrivere il file"},
         {"video_failed", "Impossibile creare il video"},
         {"video_no_audio", "Nessun microfono trovato, il video sarà registrato senza audio"},
+        {"settings_not_saved", "Impossibile salvare le impostazioni"},
+        {"shared_file_place", "Nessuna applicazione di questo computer apre questo file. È salvato qui:"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

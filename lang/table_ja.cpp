@@ -200,6 +200,8 @@ const LanguageTable& japanese_table() {
         {"write_failed", "ファイルを書き込めませんでした"},
         {"video_failed", "動画を作成できませんでした"},
         {"video_no_audio", "マイクが見つからないため、音声なしで録画します"},
+        {"settings_not_saved", "設定を保存できませんでした"},
+        {"shared_file_place", "このコンピューターにはこのファイルを開くアプリがありません。保存先:"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -200,6 +200,8 @@ const LanguageTable& korean_table() {
         {"write_failed", "파일을 쓸 수 없습니다"},
         {"video_failed", "동영상을 만들 수 없습니다"},
         {"video_no_audio", "마이크가 없어 소리 없이 동영상을 녹화합니다"},
+        {"settings_not_saved", "설정을 저장할 수 없습니다"},
+        {"shared_file_place", "이 컴퓨터에는 이 파일을 여는 앱이 없습니다. 저장 위치:"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -200,6 +200,8 @@ const LanguageTable& dutch_table() {
         {"write_failed", "Het bestand kon niet worden geschreven"},
         {"video_failed", "De video kon niet worden gemaakt"},
         {"video_no_audio", "Geen microfoon gevonden, de video wordt zonder geluid opgenomen"},
+        {"settings_not_saved", "De instellingen konden niet worden opgeslagen"},
+        {"shared_file_place", "Niets op deze computer opent dit bestand. Het is hier opgeslagen:"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -200,6 +200,8 @@ const LanguageTable& portuguese_table() {
         {"write_failed", "Não foi possível gravar o arquivo"},
         {"video_failed", "Não foi possível criar o vídeo"},
         {"video_no_audio", "Nenhum microfone encontrado, o vídeo será gravado sem som"},
+        {"settings_not_saved", "Não foi possível salvar as configurações"},
+        {"shared_file_place", "Nenhum aplicativo deste computador abre este arquivo. Ele está salvo aqui:"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -200,6 +200,8 @@ const LanguageTable& simple_chinese_table() {
         {"write_failed", "无法写入文件"},
         {"video_failed", "无法制作视频"},
         {"video_no_audio", "未找到麦克风，视频将没有声音"},
+        {"settings_not_saved", "无法保存设置"},
+        {"shared_file_place", "此电脑上没有可以打开此文件的应用。文件保存在："},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

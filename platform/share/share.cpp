@@ -20,21 +20,34 @@ bool opensDirectly(const std::string& mime) {
     return mime.rfind("image/", 0) == 0 || mime.rfind("video/", 0) == 0 || mime == "application/pdf";
 }
 
+// A folder no other user can write to or plant a link in: the runtime folder
+// (Qt checks that it is this user's, mode 0700; emptied at logout), else the
+// app's cache folder.
+std::string privateFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    return folder.toStdString();
+}
+
 class DesktopShare : public Share {
 public:
-    void shareFile(const std::string& path, const std::string&, const std::string& mime) override {
+    Shared shareFile(const std::string& path, const std::string&, const std::string& mime) override {
         const QFileInfo info(QString::fromStdString(path));
         const QString target = opensDirectly(mime) ? info.absoluteFilePath() : info.absolutePath();
-        QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+        return {true, QDesktopServices::openUrl(QUrl::fromLocalFile(target)), path};
     }
 
-    void sharePicture(const Image& image, const std::string&) override {
-        if (image.isNull()) return;
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-        if (folder.isEmpty()) folder = QDir::tempPath();
-        const std::string path = joinPath(folder.toStdString(), "tavlo-shared-picture.png");
-        if (!writeBytesNow(path, encodePng(image))) return;
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    Shared sharePicture(const Image& image, const std::string&) override {
+        if (image.isNull()) return {};
+        const std::string folder = privateFolder();
+        std::optional<std::string> path;
+        if (!folder.empty()) path = writeFreshFileNow(folder, "tavlo-shared-picture", ".png", encodePng(image));
+        if (!path) return {false, false, {}};
+        return {true, QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(*path))), *path};
     }
 };
 

@@ -21,6 +21,7 @@ struct Store::State {
     bool writeQueued = false;
     // Held across snapshot and write, so the last file written is always the newest state.
     std::mutex writeMutex;
+    std::function<void(bool ok)> listener;  // used on the UI thread only
 };
 
 namespace {
@@ -31,7 +32,14 @@ std::map<std::string, std::string> readStoreFile(const std::string& path) {
     if (!file.open(QIODevice::ReadOnly)) return values;
     QJsonParseError parseError{};
     QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) return values;
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+        // Kept for whoever wants to look at it; the store starts empty.
+        file.close();
+        const QString bad = file.fileName() + QStringLiteral(".bad");
+        QFile::remove(bad);
+        file.rename(bad);
+        return values;
+    }
     const QJsonObject object = doc.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (it.value().isString()) values[it.key().toStdString()] = it.value().toString().toStdString();
@@ -71,7 +79,10 @@ Store::Store(const std::string& name, const std::string& directory) : state_(std
     state_->values = readStoreFile(state_->path);
 }
 
-Store::~Store() { flush(); }
+Store::~Store() {
+    state_->listener = nullptr;
+    flush();
+}
 
 const std::string& Store::name() const { return state_->name; }
 const std::string& Store::path() const { return state_->path; }
@@ -115,7 +126,13 @@ void Store::scheduleWrite() {
         if (state_->writeQueued) return;
         state_->writeQueued = true;
     }
-    sharedWorker("files").run([state = state_] { writeNow(*state); });
+    auto ok = std::make_shared<bool>(true);
+    sharedWorker("files").run([state = state_, ok] { *ok = writeNow(*state); },
+                              [state = state_, ok] {
+                                  if (state->listener) state->listener(*ok);
+                              });
 }
+
+void Store::setWriteListener(std::function<void(bool ok)> listener) { state_->listener = std::move(listener); }
 
 }  // namespace tavlo

@@ -4,7 +4,12 @@
 //
 // set() changes the value at once for get(); the file is written soon after on
 // a background worker, several quick sets becoming one write. flush() writes
-// now (for exit and tests). The destructor flushes too.
+// now (for exit and tests). The destructor flushes too. A write that fails
+// keeps the values in memory and is tried again at the next change.
+//
+// A file that is no store (not a JSON object) is moved aside to "<file>.bad"
+// when the store opens, so that the next write does not replace it.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,6 +38,8 @@ public:
 
     // Writes what is pending now; false when the write failed.
     bool flush();
+    // Told on the UI thread how each background write went.
+    void setWriteListener(std::function<void(bool ok)> listener);
 
     struct State;
 

@@ -25,7 +25,7 @@ protected:
         h.dialogs.answer(203, "1", name);
         h.drain();
     }
-    std::vector<Row> rows() { return storedRows(h.loop, h.dirs.dataPath(PlaysDb::file_name)); }
+    std::vector<Row> rows() { return storedRows(h.loop, h.storagePath(PlaysDb::file_name)); }
     void keyframes(std::vector<std::string> frames) {
         app.ani_doodle_array.assign(frames.size(), "1");
         app.current_animation_array = std::move(frames);

@@ -6,6 +6,7 @@
 #include "platform/image/image.h"
 #include "platform/store/store.h"
 #include "tests/support/app_harness.h"
+#include "tests/support/file_size_limit.h"
 
 using namespace tavlo;
 
@@ -30,7 +31,7 @@ class SettingsTest : public ::testing::Test {
 protected:
     // What an earlier run left in the store.
     void store(const std::string& record) {
-        Store s(Settings::store_name);
+        Store s(Settings::store_name, SportsTavlo::storage_folder(14));
         s.set(Settings::record_key, record);
     }
     std::string saved() const { return h.app->settings.saved().value_or("<none>"); }
@@ -116,7 +117,7 @@ TEST_F(SettingsTest, StoredRecordsAreReadRobustly) {
         AppHarness run;
         run.device.setLanguageCode("es");
         {
-            Store s(Settings::store_name);
+            Store s(Settings::store_name, SportsTavlo::storage_folder(14));
             s.set(Settings::record_key, c.record);
         }
         SportsTavlo& app = run.start();
@@ -188,10 +189,52 @@ TEST_F(SettingsTest, ASaveBeforeStartUpKeepsTheStoredRecord) {
     SportsTavlo& app = h.construct();
     app.isvibration = true;
     app.settings.updateFile();
-    EXPECT_EQ(Store(Settings::store_name).get(Settings::record_key).value_or(""), before);
+    EXPECT_EQ(Store(Settings::store_name, SportsTavlo::storage_folder(14)).get(Settings::record_key).value_or(""), before);
     h.start();
     EXPECT_FALSE(app.isvibration);
     EXPECT_TRUE(app.isdrawmove);
+}
+
+// A disk that is full when an option changes: the coach hears once that the
+// settings are not saved, the file on the disk stays whole, the options stay
+// as chosen, and the first change once there is room writes them all.
+TEST_F(SettingsTest, ARecordThatCannotBeWrittenIsToldOnceAndWrittenAtTheNextChange) {
+    SportsTavlo& app = h.start();
+    h.drain();
+    const std::string file = h.storagePath("application-name.store");
+    const auto before = readBytesNow(file);
+    ASSERT_TRUE(before);
+    {
+        FileSizeLimit full(16);
+        set_option(0, false);  // Vibration
+        EXPECT_EQ(h.dialogs.failureMessage(), "The settings could not be saved");
+        h.dialogs.answer(1000, "0");
+        set_option(3, false);  // a second change: no second alert
+        EXPECT_EQ(h.dialogs.failureMessage(), "");
+    }
+    EXPECT_EQ(readBytesNow(file), before);
+    EXPECT_FALSE(app.isvibration);
+    set_option(4, true);
+    h.drain();
+    EXPECT_EQ(h.dialogs.failureMessage(), "");
+    Store reread(Settings::store_name, app.storage_folder());
+    EXPECT_EQ(reread.get(Settings::record_key).value_or(""), app.settings.record());
+    EXPECT_EQ(fields(*reread.get(Settings::record_key))[0], "false");
+}
+
+// A record file that is not what the store writes is kept aside, and the
+// program starts on defaults.
+TEST_F(SettingsTest, ARecordFileThatCannotBeReadIsKeptAside) {
+    const std::string file = h.storagePath("application-name.store");
+    for (const std::string& broken : {std::string("{\"savedValue\": \"false,fal"), std::string(), std::string("[1, 2]")}) {
+        SCOPED_TRACE(broken);
+        ASSERT_TRUE(writeBytesNow(file, Bytes(broken.begin(), broken.end())));
+        SportsTavlo& app = restart();
+        h.drain();
+        EXPECT_TRUE(app.isvibration);
+        EXPECT_EQ(readBytesNow(file + ".bad"), Bytes(broken.begin(), broken.end()));
+        EXPECT_EQ(Store(Settings::store_name, app.storage_folder()).get(Settings::record_key), first_record);
+    }
 }
 
 TEST(SettingsFields, AFileNameWithCommasStaysInField17) {

@@ -192,12 +192,38 @@ TEST(Databases, BothFilesHoldTheTableAfterStart) {
     for (int sport : {14, 5}) {
         AppHarness h(sport);
         h.start();
-        const std::string formations = joinPath(dataDirectory(), sport == 5 ? "formations.db" : "formation23.db");
-        for (const std::string& file : {formations, joinPath(dataDirectory(), "animations.db")}) {
+        const std::string formations = h.storagePath(sport == 5 ? "formations.db" : "formation23.db");
+        for (const std::string& file : {formations, h.storagePath("animations.db")}) {
             auto tables = tablesIn(h.loop, file);
             EXPECT_NE(std::find(tables.begin(), tables.end(), "contacte"), tables.end()) << file;
         }
-        EXPECT_FALSE(fileExists(joinPath(dataDirectory(), sport == 5 ? "formation23.db" : "formations.db")));
+        EXPECT_FALSE(fileExists(h.storagePath(sport == 5 ? "formation23.db" : "formations.db")));
+    }
+}
+
+// Two sports' builds on one storage folder: each lists only its own plays and
+// formations and reads only its own settings.
+TEST(Databases, EachSportKeepsItsOwnStorage) {
+    AppHarness h(14);
+    SportsTavlo& football = h.start();
+    football.conn3.execute(statements::insert, {{"@nume", std::string("Zone")}, {"@telefon", std::string("play")}});
+    football.conn2.execute(statements::insert, {{"@nume", std::string("Wall")}, {"@telefon", std::string("form")}});
+    football.isvibration = false;
+    football.settings.updateFile();
+    h.drain();
+    h.app.reset();
+
+    for (int sport : {5, 0, 14}) {
+        SCOPED_TRACE(sport);
+        h.app = std::make_unique<SportsTavlo>(
+            Services{h.loop, *h.stage, h.dialogs, h.device, h.permissions, h.share, h.encoder}, sport);
+        h.stage->addChild(h.app->root);
+        h.drain();
+        const bool own = sport == 14;
+        EXPECT_EQ(h.app->animation_name_array, own ? std::vector<std::string>{"Zone"} : std::vector<std::string>{});
+        EXPECT_EQ(h.app->formation_name_array, own ? std::vector<std::string>{"Wall"} : std::vector<std::string>{});
+        EXPECT_EQ(h.app->isvibration, !own);
+        h.app.reset();
     }
 }
 
@@ -205,7 +231,7 @@ TEST(Databases, ListsComeInNameOrderWithCapitalsFirst) {
     AppHarness h;
     {
         SqlConnection db(h.loop);
-        db.open(joinPath(dataDirectory(), "animations.db"));
+        db.open(h.storagePath("animations.db"));
         db.execute("CREATE TABLE contacte(id INTEGER PRIMARY KEY AUTOINCREMENT, nume TEXT, telefon TEXT)");
         for (const char* name : {"zone", "Blitz", "apple"})
             db.execute("INSERT INTO contacte(nume, telefon)VALUES(@nume, @telefon)",
@@ -221,7 +247,7 @@ TEST(Databases, ListsComeInNameOrderWithCapitalsFirst) {
 
 TEST(Databases, AFileThatIsNoDatabaseLeavesItsListsEmpty) {
     AppHarness h;
-    writeBytesNow(joinPath(dataDirectory(), "animations.db"), Bytes(4096, 0x5A));
+    writeBytesNow(h.storagePath("animations.db"), Bytes(4096, 0x5A));
     SportsTavlo& app = h.start();
     EXPECT_TRUE(app.animation_name_array.empty());
     EXPECT_EQ(app.myPlayers->numChildren(), 64);  // the app runs on

@@ -10,6 +10,7 @@
 
 #include "platform/files/files.h"
 #include "tests/support/app_harness.h"
+#include "tests/support/file_size_limit.h"
 
 using namespace tavlo;
 
@@ -21,8 +22,8 @@ protected:
 
     std::string folder() const { return joinPath(documentsDirectory(), app.create_sport_folder); }
     std::string in_folder(const std::string& name) const { return joinPath(folder(), name); }
-    std::string plays_file() const { return h.dirs.dataPath("animations.db"); }
-    std::string formations_file() const { return h.dirs.dataPath("formation23.db"); }
+    std::string plays_file() const { return h.storagePath("animations.db"); }
+    std::string formations_file() const { return h.storagePath("formation23.db"); }
 
     void add_play(const std::string& name) {
         app.conn3.execute(statements::insert, {{"@nume", name}, {"@telefon", "play " + name}},
@@ -178,6 +179,27 @@ TEST_F(DbTransferTest, AFailedExportCopyToastsAndReopens) {
     EXPECT_TRUE(usable(app.conn3));
 }
 
+// An export over an earlier one onto a disk that fills up: the failure shows,
+// and both the earlier copy and the database stay byte for byte.
+TEST_F(DbTransferTest, AnExportOntoAFullDiskKeepsTheEarlierExportAndTheDatabase) {
+    add_play("Sweep");
+    export_db("0", "1", "backup");
+    h.dialogs.answer(105, "0");
+    h.drain();
+    add_play("Press");
+    const Bytes earlier = bytes(in_folder("backup.db")), database = bytes(plays_file());
+    ASSERT_NE(earlier, database);
+    {
+        FileSizeLimit full(4096);
+        export_db("0", "1", "backup");
+    }
+    EXPECT_EQ(h.dialogs.lastToast(), "Error occured during export, please try again");
+    EXPECT_FALSE(h.dialogs.isOpen(105));
+    EXPECT_EQ(bytes(in_folder("backup.db")), earlier);
+    EXPECT_EQ(bytes(plays_file()), database);
+    EXPECT_TRUE(usable(app.conn3));
+}
+
 TEST_F(DbTransferTest, ImportReplacesTheChosenDatabaseAndReloadsItsList) {
     add_play("Kept in the backup");
     export_db("0", "1", "backup");
@@ -311,7 +333,7 @@ TEST_F(DbTransferTest, HandedOverPathsAreFoundUnderTheDocumentsDirectoryOnly) {
     const std::string unknown = "Could not determine path to file.  Please use a file explorer and copy it to the " +
                                 app.create_sport_folder +
                                 " folder and try again.  If problem persists, contact the developer.";
-    const std::string outside = h.dirs.data() + "/animations.db";
+    const std::string outside = h.storagePath("animations.db");
     struct Case {
         std::string path;
         bool found;

@@ -4,6 +4,7 @@
 
 #include "platform/files/files.h"
 #include "tests/support/app_harness.h"
+#include "tests/support/file_size_limit.h"
 
 using namespace tavlo;
 
@@ -120,6 +121,35 @@ TEST_F(SharingTest, AFileThatCannotBeWrittenSaysSoAndSharesNothing) {
     EXPECT_EQ(h.dialogs.failureMessage(), "The file could not be written");
     EXPECT_EQ(h.share.count(), 0u);
     EXPECT_TRUE(isFolder(joinPath(folder(), "Corner.txt/inside")));
+}
+
+// Share > Play > Current onto a disk that fills up: the failure shows, nothing
+// is handed on, and the file shared before under that name stays as it was.
+TEST_F(SharingTest, AFullDiskSaysSoSharesNothingAndKeepsTheEarlierFile) {
+    app.sharing.sharePlay("Corner", "the earlier share");
+    h.share.clear();
+    app.keyframes.addframe();
+    choose(1, 0);
+    {
+        FileSizeLimit full(4);
+        h.dialogs.answer(204, "1", "Corner");
+        h.drain();
+    }
+    EXPECT_EQ(h.dialogs.failureMessage(), "The file could not be written");
+    EXPECT_EQ(h.share.count(), 0u);
+    EXPECT_EQ(text_of(joinPath(folder(), "Corner.txt")), "the earlier share");
+}
+
+// Where nothing on the desktop opens a shared file, the coach is told where it lies.
+TEST_F(SharingTest, AFileNothingOpensShowsWhereItIs) {
+    h.share.opens = false;
+    app.sharing.sharePlay("Corner", "text");
+    const auto* told = h.dialogs.latestWithId(1000);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->title, "Share");
+    EXPECT_EQ(told->message,
+              "Nothing on this computer opens this file. It is saved here:\n" + joinPath(folder(), "Corner.txt"));
+    EXPECT_EQ(told->buttons, (std::vector<std::string>{"OK"}));
 }
 
 TEST_F(SharingTest, SavedRoadsSayWhenTheListIsEmpty) {

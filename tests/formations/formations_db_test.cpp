@@ -25,7 +25,7 @@ protected:
         h.drain();
     }
     // The rows of a database file, read with a connection of the test's own.
-    std::vector<Row> rows(const std::string& file) { return storedRows(h.loop, h.dirs.dataPath(file)); }
+    std::vector<Row> rows(const std::string& file) { return storedRows(h.loop, h.storagePath(file)); }
     std::vector<Row> rows() { return rows("formation23.db"); }
     std::string board() {
         app.positions.get_current_positions();
@@ -262,7 +262,7 @@ TEST(FormationsDbFile, SportFiveKeepsItsOwnFile) {
     {
         // A formation of the other builds, already in the storage directory.
         SqlConnection other(h.loop);
-        other.open(h.dirs.dataPath("formation23.db"));
+        other.open(h.storagePath("formation23.db"));
         other.execute(statements::create);
         other.execute(statements::insert, {{"@nume", std::string("Other")}, {"@telefon", std::string("1,2")}});
         h.drain();
@@ -277,7 +277,7 @@ TEST(FormationsDbFile, SportFiveKeepsItsOwnFile) {
     auto names = [&](const std::string& file) {
         SqlConnection c(h.loop);
         std::vector<std::string> out;
-        c.open(h.dirs.dataPath(file));
+        c.open(h.storagePath(file));
         c.execute(statements::select, [&](const SqlResult& r) {
             for (const SqlRow& row : r.rows) out.push_back(sqlText(row.at("nume")));
         });

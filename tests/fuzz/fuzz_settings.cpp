@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AppHarness& h = fuzz::board(14);
     SportsTavlo& app = *h.app;
     {
-        Store store(Settings::store_name);
+        Store store(Settings::store_name, app.storage_folder());
         store.set(Settings::record_key, fuzz::text_of(data, size));
         store.flush();
     }
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::settle(h);
 
     // The same bytes as the store's file.
-    const std::string path = Store(Settings::store_name).path();
+    const std::string path = Store(Settings::store_name, app.storage_folder()).path();
     if (writeBytesNow(path, Bytes(data, data + size))) {
         app.settings.getValue();
         fuzz::settle(h);

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/files/files.h"
+
 namespace tavlo {
 
 AppHarness::AppHarness(int sport_number, double width, double height)
@@ -26,6 +28,10 @@ SportsTavlo& AppHarness::start() {
     stage->addChild(app->root);
     drain();
     return *app;
+}
+
+std::string AppHarness::storagePath(const std::string& name) const {
+    return joinPath(SportsTavlo::storage_folder(sport), name);
 }
 
 DisplayObject& AppHarness::at(const std::string& path) const {

@@ -21,6 +21,9 @@ public:
     // Puts it on the stage, runs start-up and waits for the databases.
     SportsTavlo& start();
 
+    // A file in the sport's own folder of the storage directory.
+    std::string storagePath(const std::string& name) const;
+
     // A named descendant of the main object, failing the test when missing.
     DisplayObject& at(const std::string& path) const;
     // A filled square on the strokes layer, counted as one more stroke; (x, y) in

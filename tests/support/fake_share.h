@@ -17,8 +17,11 @@ public:
         std::string text;
     };
 
-    void shareFile(const std::string& path, const std::string& title, const std::string& mime) override;
-    void sharePicture(const Image& image, const std::string& text) override;
+    Shared shareFile(const std::string& path, const std::string& title, const std::string& mime) override;
+    Shared sharePicture(const Image& image, const std::string& text) override;
+
+    // False: as on a desktop with nothing that opens the file.
+    bool opens = true;
 
     const std::vector<SharedFile>& files() const { return files_; }
     const std::vector<SharedPicture>& pictures() const { return pictures_; }
