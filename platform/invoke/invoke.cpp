@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <filesystem>
+
 #include "platform/files/files.h"
 
 namespace tavlo {
@@ -34,9 +36,10 @@ const char* const usage =
     "Environment:\n"
     "  TAVLO_DOCUMENTS_DIR  the folder that holds the sport folders (default: the\n"
     "                       user's documents folder)\n"
-    "  TAVLO_DATA_DIR       the storage folder of the databases (default: \"Sports\n"
-    "                       Tavlo\" in the user's data folder); each storage folder\n"
-    "                       has its own window\n";
+    "  TAVLO_DATA_DIR       the storage folder of the databases and settings\n"
+    "                       (default: \"Sports Tavlo\" in the user's data folder),\n"
+    "                       with a folder of its own for each sport; each storage\n"
+    "                       folder has its own window\n";
 
 // Longest target taken: the system's longest path.
 constexpr std::size_t maxTarget = 4096;
@@ -102,23 +105,27 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
             line.targets.push_back(a);
             continue;
         }
-        const QFileInfo info(QString::fromStdString(a));
-        if (a.empty() || !info.exists())
+        // The name's bytes as given: no decoding, so any name the system allows is found.
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::file_status status = a.empty() ? fs::file_status() : fs::status(fs::path(a), ec);
+        const std::string absolute = a.empty() ? a : fs::absolute(fs::path(a), ec).lexically_normal().string();
+        if (!fs::exists(status))
             line.ignored.push_back("sports-tavlo: " + quoted(a) + " ignored: no such file");
-        else if (info.isDir())
+        else if (fs::is_directory(status))
             line.ignored.push_back("sports-tavlo: " + quoted(a) + " ignored: a folder, not a file");
+        else if (!acceptableTarget(absolute))
+            line.ignored.push_back("sports-tavlo: " + quoted(a) + " ignored: the path is too long");
         else
-            line.targets.push_back(QDir::cleanPath(info.absoluteFilePath()).toStdString());
+            line.targets.push_back(absolute);
     }
     return line;
 }
 
 bool acceptableTarget(const std::string& target) {
     if (target.empty() || target.size() > maxTarget) return false;
-    if (target[0] != '/' && !isAddress(target)) return false;
-    for (const unsigned char c : target)
-        if (c < 0x20 || c == 0x7f) return false;
-    return true;
+    // A zero byte ends a target in the message; any other byte may be in a file name.
+    return (target[0] == '/' || isAddress(target)) && target.find('\0') == std::string::npos;
 }
 
 std::string invokeChannelName(int sport) {

@@ -25,8 +25,9 @@ struct CommandLine {
 // paths are made absolute against the current folder.
 CommandLine readCommandLine(const std::vector<std::string>& arguments);
 
-// What a later launch may hand over: an absolute path or a "file:" address, of
-// bounded length and without control characters. Anything else is dropped.
+// What a later launch may hand over: an absolute path or a "file:" address of
+// bounded length; any byte but zero, as file names may hold tabs, line breaks
+// and bytes that are not UTF-8. Anything else is dropped.
 bool acceptableTarget(const std::string& target);
 
 // The socket that the program listens on, one per user, storage folder and

@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QScreen>
 
+#include <algorithm>
+
 #include "platform/device/device_impl.h"
 #include "platform/dialogs/qt_dialogs_impl.h"
 #include "platform/loop/qt_loop_qobject.h"
@@ -14,8 +16,11 @@
 namespace tavlo {
 
 struct Application::Impl {
-    Impl(int& argc, char** argv) : app(argc, argv) {}
+    // The toolkit takes its own options out of argv; the rest stay the bytes
+    // the system gave, so a file name that is not UTF-8 still names its file.
+    Impl(int& argc, char** argv) : app(argc, argv), arguments(argv + std::min(argc, 1), argv + argc) {}
     QApplication app;
+    std::vector<std::string> arguments;
     QtLoop loop;
     std::shared_ptr<Stage> stage;
     std::unique_ptr<StageWindow> window;
@@ -74,12 +79,7 @@ Dialogs& Application::dialogs() { return *impl_->dialogs; }
 Device& Application::device() { return *impl_->device; }
 Permissions& Application::permissions() { return *impl_->permissions; }
 
-std::vector<std::string> Application::arguments() const {
-    std::vector<std::string> args;
-    const QStringList list = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < list.size(); ++i) args.push_back(list[i].toStdString());
-    return args;
-}
+std::vector<std::string> Application::arguments() const { return impl_->arguments; }
 
 void Application::onPainted(std::function<void()> callback) { impl_->window->onPainted = std::move(callback); }
 

@@ -2,7 +2,8 @@
 # Two real processes in a real X server. A second launch hands its file to the
 # running program and ends at once with exit code 0, without a window of its
 # own; the running window loads a handed play (the board changes, a toast
-# shows) and asks the import question for a ".db". A socket left by a killed
+# shows), also one whose name is not UTF-8 and holds a tab, and asks the
+# import question for a ".db". A socket left by a killed
 # program is taken over by the next one. Another sport, or another storage
 # folder, gets a window of its own.
 # Usage: second_launch.sh PROGRAM PLAY.txt OTHER-SPORT-PROGRAM
@@ -86,6 +87,19 @@ for _ in $(seq 20); do
 done
 [ "$loaded" -eq 1 ] || fail "the running window did not load the handed play"
 [ "$(all_windows)" -eq 1 ] || fail "a second window appeared"
+
+# A file name that is not UTF-8 and holds a tab is opened as the system gives it.
+odd=$'odd \xff\xfe\tname.txt'
+cp "$play" "$work/documents/$odd"
+for _ in $(seq 40); do grab quiet; [ "$(toast_run quiet)" -lt 40 ] && break; sleep 0.25; done
+launch odd_name 0 "$odd"
+loaded=0
+for _ in $(seq 20); do
+  grab odd
+  if [ "$(toast_run odd)" -ge 40 ]; then loaded=1; break; fi
+  sleep 0.25
+done
+[ "$loaded" -eq 1 ] || fail "the running window did not load a play whose name is not UTF-8"
 
 launch third 0 backup.db
 for _ in $(seq 50); do [ "$(windows_of "$first")" -ge 2 ] && break; sleep 0.2; done

@@ -47,6 +47,25 @@ TEST(CommandLine, FilesBecomeAbsolutePathsAddressesStayAndTheRestIsIgnoredWithAL
                             }));
 }
 
+// File names as the system gives them: bytes that are not UTF-8, tabs and line
+// breaks name their files on the command line and across a hand-over alike.
+TEST(CommandLine, NamesThatAreNotTextNameTheirFiles) {
+    TempDirs dirs;
+    const std::string folder = documentsDirectory();
+    const std::string before = QDir::currentPath().toStdString();
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    Targets names{"play \xff\xfe.txt", "tab\there.txt", "line\nbreak.txt"};
+    for (const std::string& name : names) ASSERT_TRUE(writeBytesNow(joinPath(folder, name), Bytes{'x'})) << name;
+    const CommandLine line = readCommandLine(names);
+    ASSERT_EQ(chdir(before.c_str()), 0);
+    Targets paths;
+    for (const std::string& name : names) paths.push_back(joinPath(folder, name));
+    EXPECT_EQ(line.targets, paths);
+    EXPECT_TRUE(line.ignored.empty());
+    for (const std::string& path : line.targets) EXPECT_TRUE(readOutsideFileNow(path)) << path;
+    for (const std::string& path : line.targets) EXPECT_TRUE(acceptableTarget(path)) << path;
+}
+
 TEST(CommandLine, HelpAndVersionAnswerBeforeAnythingElse) {
     const auto help = informationRequest({"play.txt", "--help"}, "2.3");
     ASSERT_TRUE(help.has_value());
@@ -70,9 +89,10 @@ TEST(CommandLine, OnlyAbsolutePathsAndFileAddressesMayBeHandedOver) {
         {"FILE:///upper.txt", false},
         {"--quit", false},
         {"", false},
-        {"/docs/line\nbreak.txt", false},
-        {"/docs/escape\x1b[2J.txt", false},
-        {"/docs/delete\x7f.txt", false},
+        {"/docs/line\nbreak.txt", true},  // a file name may hold any byte but zero
+        {"/docs/tab\tand\x7f.txt", true},
+        {"/docs/not \xff\xfe UTF-8.txt", true},
+        {std::string("/docs/zero\0.txt", 15), false},
         {"/" + std::string(4095, 'a'), true},
         {"/" + std::string(4096, 'a'), false},
     };
@@ -163,6 +183,16 @@ TEST_F(Channel, ALaterLaunchHandsItsTargetsToTheListener) {
     ASSERT_EQ(arrivals.size(), 2u);
     EXPECT_EQ(arrivals[0], (Targets{"/docs/play.txt", "file:///docs/a%20b.txt"}));
     EXPECT_EQ(arrivals[1], Targets{});
+}
+
+TEST_F(Channel, NamesWithAnyByteButZeroAreHandedOverWhole) {
+    auto running = listener();
+    const Targets odd{"/docs/line\nbreak.txt", "/docs/tab\t.txt", "/docs/\xff\xfe.txt"};
+    InvokeChannel later(socketPath());
+    EXPECT_TRUE(later.handOverOrListen(odd));
+    waitForArrivals(1);
+    ASSERT_EQ(arrivals.size(), 1u);
+    EXPECT_EQ(arrivals[0], odd);
 }
 
 TEST_F(Channel, ASocketLeftByAProgramThatDiedIsTakenOver) {
