@@ -3,11 +3,13 @@
 // pdftotext and pdftoppm, as a viewer reads them.
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -233,30 +235,46 @@ TEST(PdfDocumentTest, LongTextWrapsInsideTheMarginsAndGoesOnToANewPageAtTheFoot)
     }
 }
 
-// A note in each script comes out as text in a font of its own script: the
-// core font in its two encodings needs no embedding; the note's language
-// picks the font of characters that several scripts share.
+// A note in each script: the embedded font it is printed in (none for the
+// core font), and whether its letters are Latin, Greek or Cyrillic.
+struct ScriptSample {
+    std::string language, text, font;
+    bool alphabetic;
+};
+const ScriptSample script_samples[] = {
+    {"en", "Plan – “press” ‘high’ €5… café Ökonomie", "", true},
+    {"cs-CZ", "Přidat poznámku k plánu: žluťoučký kůň úpěl ďábelské ódy", "", true},
+    // Letters beyond the core font's two encodings, in the sans that matches it.
+    {"en", "Çalışma planı: İzmir'de ağır değişiklik, Iğdır", "+LiberationSans", true},
+    {"en", "Kế hoạch tập luyện: người chơi số mười, Tiếng Việt", "+LiberationSans", true},
+    {"en", "Zhànshù jìhuà: lǜ nǚ lüè, Běijīng", "+LiberationSans", true},
+    {"en", "Žaidimo planas: įvartis, ėjimas į priekį, ūgis, šūvis ųsai", "+LiberationSans", true},
+    {"en", "Σχέδιο προπόνησης: άμυνα, επίθεση, ό,τι χρειαστεί, Ήρθε", "+LiberationSans", true},
+    {"en", "План тренировки: защита и нападение, игрок номер десять", "+LiberationSans", true},
+    // Right to left, read back in reading order; Arabic joined.
+    {"en", "הוסף הערה לתוכנית האימון", "+LiberationSans", false},
+    {"en", "أضف ملاحظة إلى خطة التدريب", "+DejaVuSans", false},
+    {"ko", "플랜에 메모 추가 갂갃", "+NanumGothic", false},
+    {"zh-CN", "为计划添加备注", "+UMingCN", false},
+    {"zh-TW", "為計畫加入備註", "+UMingTW", false},
+    {"ja", "プランにメモを追加", "+IPAGothic", false},
+    // Han characters that all four fonts have: the note's kana, else its language, picks the face.
+    {"ja", "大中小", "+IPAGothic", false},
+    {"en", "練習プランの大中小", "+IPAGothic", false},
+    {"zh-TW", "大中小", "+UMingTW", false},
+    {"ko_KR", "大中小", "+NanumGothic", false},
+    {"de", "大中小", "+UMingCN", false},
+    // Hangul and kana keep their own fonts in a note of another language.
+    {"zh-CN", "메모", "+NanumGothic", false},
+    {"ko", "メモ", "+IPAGothic", false},
+};
+
+// Each note is real text in one font of its own script, read back as typed;
+// nothing is drawn as a picture, and a Latin, Greek or Cyrillic note embeds
+// no East Asian font.
 TEST(PdfDocumentTest, EveryScriptIsTextInTheFontOfItsLanguage) {
-    ASSERT_EQ(PdfDocument::installedFonts().size(), 4u) << "scripts/setup installs the fonts";
-    const struct {
-        std::string language, text, font;  // the embedded font, none for the core font
-    } cases[] = {
-        {"en", "Plan – “press” ‘high’ €5… café Ökonomie", ""},
-        {"cs-CZ", "Přidat poznámku k plánu: žluťoučký kůň úpěl ďábelské ódy", ""},
-        {"ko", "플랜에 메모 추가 갂갃", "+NanumGothic"},
-        {"zh-CN", "为计划添加备注", "+UMingCN"},
-        {"zh-TW", "為計畫加入備註", "+UMingTW"},
-        {"ja", "プランにメモを追加", "+IPAGothic"},
-        // Han characters that all four fonts have.
-        {"ja", "大中小", "+IPAGothic"},
-        {"zh-TW", "大中小", "+UMingTW"},
-        {"ko_KR", "大中小", "+NanumGothic"},
-        {"de", "大中小", "+UMingCN"},
-        // Hangul and kana keep their own fonts in a note of another language.
-        {"zh-CN", "메모", "+NanumGothic"},
-        {"ko", "メモ", "+IPAGothic"},
-    };
-    for (const auto& c : cases) {
+    ASSERT_EQ(PdfDocument::installedFonts().size(), 6u) << "scripts/setup installs the fonts";
+    for (const ScriptSample& c : script_samples) {
         SCOPED_TRACE(c.language + " " + c.text);
         const Bytes pdf = written(c.language, c.text);
         const std::string s = text_of(pdf);
@@ -266,64 +284,48 @@ TEST(PdfDocumentTest, EveryScriptIsTextInTheFontOfItsLanguage) {
         if (!c.font.empty()) {
             EXPECT_NE(s.find(c.font), std::string::npos);
         }
+        if (c.alphabetic) {
+            for (const char* east : {"UMing", "IPAGothic", "NanumGothic"}) EXPECT_EQ(s.find(east), std::string::npos);
+        }
     }
 }
 
-// One character per line, so that both roads set every character at the
-// same place whatever their advances.
-std::string one_per_line(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        out += text[i];
-        const bool last_byte = i + 1 == text.size() || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80;
-        if (last_byte) out += '\n';
-    }
-    return out;
-}
-
-// When a font file cannot be embedded, its characters are drawn as pictures in
-// the same family; the text road must look the same, or the embedded font
-// dropped parts of its glyphs.
+// When a font file cannot be embedded, the runs of its family are drawn as
+// pictures, shaped alike; the text road must look the same, or the embedded
+// font dropped parts of its glyphs (letters built from parts of parts).
 TEST(PdfDocumentTest, AFontFileThatCannotBeEmbeddedGivesPicturesThatLookLikeTheEmbeddedText) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
     const std::string no_font = folder + "/no_font.ttf";
     ASSERT_TRUE(writeBytesNow(no_font, Bytes{'n', 'o', ' ', 'f', 'o', 'n', 't', '\n'}));
     const std::string broken[] = {folder + "/missing.ttf", folder, no_font};
-    const struct {
-        std::string language, text;
-    } samples[] = {
-        // The table texts, and syllables the Korean font builds from parts of others.
-        {"ko", "이미지를 하나 이상 선택하세요 갂갃갅갆"},
-        {"zh-CN", "请至少选择一张图片"},
-        {"zh-TW", "請至少選擇一張圖片"},
-        {"ja", "画像を選択してください。"},
-    };
-    for (const auto& sample : samples) {
-        SCOPED_TRACE(sample.language);
-        const std::string text = one_per_line(sample.text);
-        const Bytes embedded = written(sample.language, text);
-        const auto good = pdfPage(embedded, 1, 150, 25);
+    std::vector<ScriptSample> samples;
+    for (const ScriptSample& c : script_samples)
+        if (!c.font.empty()) samples.push_back(c);
+    // The table texts, and syllables the Korean font builds from parts of others.
+    samples.push_back({"ko", "이미지를 하나 이상 선택하세요 갂갃갅갆", "+NanumGothic", false});
+    samples.push_back({"ja", "画像を選択してください。", "+IPAGothic", false});
+    // Letters that fonts build from parts of parts.
+    samples.push_back({"en", "ǜǘǚǖ ẫấầẩ ệộợự ỳỹ į̃ ΐΰ", "", true});
+    for (const ScriptSample& sample : samples) {
+        SCOPED_TRACE(sample.language + " " + sample.text);
+        const Bytes embedded = written(sample.language, sample.text);
+        const auto good = pdfPage(embedded, 1, 150, 210, 10);
         ASSERT_TRUE(good);
-        std::set<std::string> distinct;  // the characters, blanks left out
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);)
-            if (line != " ") distinct.insert(line);
-
         for (const std::string& file : broken) {
             SCOPED_TRACE(file);
             std::vector<PdfFont> fonts = PdfDocument::installedFonts();
             for (PdfFont& font : fonts) font.file = file;
-            const Bytes pictures = written(sample.language, text, fonts);
+            const Bytes pictures = written(sample.language, sample.text, fonts);
             const std::string s = text_of(pictures);
             ASSERT_EQ(s.rfind("%PDF-", 0), 0u);
             EXPECT_EQ(count(s, "/FontFile2"), 0);
-            EXPECT_EQ(count(s, "/Subtype /Image"), static_cast<int>(distinct.size()));  // one per character
-            const auto drawn = pdfPage(pictures, 1, 150, 25);
+            EXPECT_GT(count(s, "/Subtype /Image"), 0);
+            const auto drawn = pdfPage(pictures, 1, 150, 210, 10);
             ASSERT_TRUE(drawn);
-            // Cells of about 1.4 mm over the column of characters, each matched
-            // within 2 pixels either way: the two rasterisers may place a
-            // stroke a pixel apart.
+            // Cells of about 1.4 mm over the line, each matched within 2
+            // pixels either way: the two rasterisers may place a stroke a
+            // pixel apart.
             const Ink want(*good), got(*drawn);
             const int cell = 8, slack = 2;
             double worst = 0;
@@ -340,15 +342,88 @@ TEST(PdfDocumentTest, AFontFileThatCannotBeEmbeddedGivesPicturesThatLookLikeTheE
     }
 }
 
-TEST(PdfDocumentTest, ACharacterNoFontHasIsReportedAndTakesNoRoom) {
+// The note is composed before its fonts are chosen, and a soft hyphen shows
+// only where a line breaks at it.
+TEST(PdfDocumentTest, TextIsComposedAndASoftHyphenShowsOnlyWhereALineBreaks) {
+    // "e" and a combining acute are the core font's é.
+    const Bytes composed = written("fr", "e\u0301te\u0301 de\u0301fense");
+    EXPECT_EQ(oneBlank(pdfText(composed, 1).value_or("")), "été défense");
+    EXPECT_EQ(count(text_of(composed), "/FontFile2"), 0);
+    EXPECT_EQ(count(text_of(composed), "/Subtype /Image"), 0);
+
+    // Within a line the soft hyphens take no room: the word is as wide as without them.
+    auto inked_right = [](const Bytes& pdf) {
+        const auto page = pdfPage(pdf, 1, 150, 210, 10);
+        int right = 0;
+        for (int y = 0; page && y < page->height(); ++y)
+            for (int x = 0; x < page->width(); ++x)
+                if ((page->pixel(x, y) & 0xFF) < 128) right = std::max(right, x);
+        return right;
+    };
+    const Bytes soft = written("de", "Fuß\u00ADball\u00ADfeld Ab\u00ADwehr");
+    EXPECT_EQ(oneBlank(pdfText(soft, 1).value_or("")), "Fußballfeld Abwehr");
+    EXPECT_NEAR(inked_right(soft), inked_right(written("de", "Fußballfeld Abwehr")), 1);
+
+    // A paragraph of such words breaks at soft hyphens, each break showing
+    // one. (A viewer joins the lines again, so the page's own text is read.)
+    std::string words, plain;
+    for (int i = 0; i < 12; ++i) {
+        words += "Mann\u00ADschafts\u00ADauf\u00ADstel\u00ADlungs\u00ADbe\u00ADspre\u00ADchung\u00ADen ";
+        plain += "Mannschaftsaufstellungsbesprechungen ";
+    }
     PdfDocument pdf;
     pdf.setFont("Arial", 12);
     pdf.addPage();
-    pdf.write(5, "a\xF4\x8F\xBF\xBD" "b\xF4\x8F\xBF\xBD" "c");  // U+10FFFD twice
-    EXPECT_EQ(pdf.missingCharacters(), std::u32string(U"\U0010FFFD"));
-    const Bytes bytes = pdf.bytes().value_or(Bytes{});
-    EXPECT_EQ(oneBlank(pdfText(bytes, 1).value_or("")), "abc");
-    EXPECT_EQ(count(text_of(bytes), "/Subtype /Image"), 0);
+    pdf.write(5, words);
+    std::map<double, std::string> lines;  // by height on the page
+    for (const Placed& run : placed(text_of(pdf.bytes()))) lines[-run.y] += run.text;
+    ASSERT_GT(lines.size(), 2u);
+    std::string joined;
+    for (auto [y, line] : lines) {
+        const bool last = y == lines.rbegin()->first;
+        EXPECT_EQ(line.find('-'), last ? std::string::npos : line.size() - 1) << line;
+        if (!last) line.pop_back();
+        joined += line;
+    }
+    EXPECT_EQ(joined, oneBlank(plain));
+}
+
+// A font is loaded only for a character it has, and embedded only when a
+// page shows text in it.
+TEST(PdfDocumentTest, OnlyTheFontsAPageShowsAreEmbedded) {
+    const struct {
+        std::string text;
+        int fonts;
+        std::string font;
+    } cases[] = {
+        {"\u200B", 0, ""},                // a zero-width space shows nothing
+        {"a\u200Db\u200Ec\uFEFF", 0, ""},  // nor do joiners, marks and a byte-order mark
+        {"א", 1, "+LiberationSans"},      // a Hebrew letter loads no East Asian font
+        {"ش", 1, "+DejaVuSans"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string s = text_of(written("zh-CN", c.text));
+        EXPECT_EQ(count(s, "/FontFile2"), c.fonts);
+        EXPECT_EQ(count(s, "/Type /Font\n/BaseFont /HPDF"), c.fonts);
+        if (!c.font.empty()) {
+            EXPECT_NE(s.find(c.font), std::string::npos);
+        }
+    }
+}
+
+TEST(PdfDocumentTest, ACharacterNoFontHasIsReportedAndTakesNoRoom) {
+    for (const std::u32string& lost : {std::u32string(U"\U0010FFFD"), std::u32string(U"🏀")}) {
+        PdfDocument pdf;
+        pdf.setFont("Arial", 12);
+        pdf.addPage();
+        const QString typed = QString::fromUcs4(lost.data(), 1);
+        pdf.write(5, (QStringLiteral("a") + typed + "b" + typed + "c").toStdString());  // twice
+        EXPECT_EQ(pdf.missingCharacters(), lost);
+        const Bytes bytes = pdf.bytes().value_or(Bytes{});
+        EXPECT_EQ(oneBlank(pdfText(bytes, 1).value_or("")), "abc");
+        EXPECT_EQ(count(text_of(bytes), "/Subtype /Image"), 0);
+    }
 }
 
 TEST(PdfDocumentTest, NothingIsDrawnBeforeTheFirstPageAndAnEmptyDocumentStillSaves) {
@@ -362,3 +437,4 @@ TEST(PdfDocumentTest, NothingIsDrawnBeforeTheFirstPageAndAnEmptyDocumentStillSav
 }
 
 }  // namespace
+
