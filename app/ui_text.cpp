@@ -179,6 +179,7 @@ constexpr UiTextEntry english_table[] = {
     {"video_no_audio", "No microphone found, the video is recorded without sound"},
     {"settings_not_saved", "The settings could not be saved"},
     {"shared_file_place", "Nothing on this computer opens this file. It is saved here:"},
+    {"characters_not_printed", "Some characters could not be printed"},
 
     // Exit
     {"exit_text", "Exit"},

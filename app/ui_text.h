@@ -25,8 +25,8 @@ using ColorNames = std::array<std::string_view, team_color_count>;
 
 class UiText {
 public:
-    // 195 single texts plus the colour list.
-    static constexpr std::size_t text_count = 195;
+    // 196 single texts plus the colour list.
+    static constexpr std::size_t text_count = 196;
     static constexpr std::size_t entry_count = text_count + 1;
     static constexpr std::string_view colors_key = "all_other_colors";
 
@@ -50,7 +50,7 @@ public:
     void replace_all(const UiText& other);
 
     // Overwrites every entry from a language table. The table must hold each of
-    // the 192 single-text keys exactly once and nothing else; otherwise nothing
+    // the 196 single-text keys exactly once and nothing else; otherwise nothing
     // changes and the result is false.
     [[nodiscard]] bool assign(std::span<const UiTextEntry> texts, const ColorNames& colors);
 
@@ -58,7 +58,7 @@ public:
     static std::span<const UiTextEntry> english();
     static const ColorNames& english_colors();
 
-    // All 195 keys: the single texts in table order, then the colour list's key.
+    // All 197 keys: the single texts in table order, then the colour list's key.
     static std::vector<std::string_view> keys();
 
 private:

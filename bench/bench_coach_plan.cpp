@@ -67,7 +67,7 @@ void BM_CoachPlanTenKoreanPages(benchmark::State& state) {
             state.SkipWithError("the plan was not built");
             return;
         }
-        bytes = pdf->size();
+        bytes = pdf->bytes.size();
     }
     state.counters["MB"] = static_cast<double>(bytes) / (1024 * 1024);
 }

@@ -49,13 +49,17 @@ void CoachPlan::loadPDF(const std::vector<std::string>& names) {
     // A new plan: completions of an earlier one are dropped.
     const std::uint64_t serial = ++*plan_;
     std::weak_ptr<std::uint64_t> alive = plan_;
+    // A photo is decoded no larger than its place on the page needs: ten of
+    // a phone's at full size would take gigabytes.
+    const PictureFit fit{PdfDocument::picturePixels(image_width), PdfDocument::picturePixels(image_height)};
     for (const std::string& name : names) {
-        decodeImageFileAsync(joinPath(app.sport_folder(), name), [this, alive, serial, name](std::optional<Image> picture) {
-            auto plan = alive.lock();
-            if (!plan || *plan != serial) return;
-            if (picture) loadPDFimage(name, *picture);
-            else decode_failed();
-        });
+        decodeImageFileAsync(joinPath(app.sport_folder(), name), fit,
+                             [this, alive, serial, name](std::optional<Image> picture) {
+                                 auto plan = alive.lock();
+                                 if (!plan || *plan != serial) return;
+                                 if (picture) loadPDFimage(name, *picture);
+                                 else decode_failed();
+                             });
     }
 }
 
@@ -106,9 +110,9 @@ void CoachPlan::textViewAlert_closedHandler(const std::string& text) {
     addNotes();
 }
 
-std::optional<Bytes> CoachPlan::make_document(const std::vector<Picture>& images, const std::vector<std::string>& notes,
-                                              bool with_notes, const std::string& language,
-                                              const std::string& address) {
+std::optional<CoachPlan::Document> CoachPlan::make_document(const std::vector<Picture>& images,
+                                                            const std::vector<std::string>& notes, bool with_notes,
+                                                            const std::string& language, const std::string& address) {
     PdfDocument pdf;
     pdf.setFont("Arial", font_size);
     pdf.setLanguage(language);
@@ -122,7 +126,9 @@ std::optional<Bytes> CoachPlan::make_document(const std::vector<Picture>& images
             pdf.write(line_height, std::string(note_line_feeds, '\n') + note);
         }
     }
-    return pdf.bytes();
+    std::optional<Bytes> bytes = pdf.bytes();
+    if (!bytes) return std::nullopt;
+    return Document{std::move(*bytes), !pdf.missingCharacters().empty()};
 }
 
 void CoachPlan::buildPDF(const std::vector<Picture>& chosen) {
@@ -142,7 +148,7 @@ void CoachPlan::buildPDF(const std::vector<Picture>& chosen) {
     createFolder(app.sport_folder());
     PDFMC.clear();
 
-    auto result = std::make_shared<std::optional<Bytes>>();
+    auto result = std::make_shared<std::optional<Document>>();
     if (!worker_) worker_ = std::make_unique<Worker>();
     std::weak_ptr<std::uint64_t> alive = plan_;
     worker_->run(
@@ -157,11 +163,16 @@ void CoachPlan::buildPDF(const std::vector<Picture>& chosen) {
                 app.show_write_failure("write_failed");
                 return;
             }
-            writeBytes(path, std::move(**result), [this, alive, path, title](bool ok, const std::string&) {
+            const bool missing = (*result)->characters_missing;
+            writeBytes(path, std::move((*result)->bytes), [this, alive, path, title, missing](bool ok, const std::string&) {
                 if (!alive.lock()) return;
                 app.dialogs.hideProgress();
-                if (ok) app.sharing.share_file(path, title, "application/pdf");
-                else app.show_write_failure("write_failed");
+                if (!ok) {
+                    app.show_write_failure("write_failed");
+                    return;
+                }
+                if (missing) app.dialogs.toast(app.ui.get("characters_not_printed"));
+                app.sharing.share_file(path, title, "application/pdf");
             });
         });
 }

@@ -35,7 +35,8 @@ public:
         std::string name;
         Image picture;
     };
-    // The decoded pictures of the plan under way, in the order their decoding ended.
+    // The decoded pictures of the plan under way, in the order their decoding
+    // ended; each no larger than its place on the page needs.
     std::vector<Picture> PDFMC;
 
     // Dialog 208 closed with OK: the plan name is in `global_text_input`.
@@ -52,11 +53,17 @@ public:
 
     // The plan file for a plan name.
     std::string plan_path(const std::string& plan_name) const;
+    // A plan as bytes, and whether some characters of its notes are in no
+    // installed font (they are left out).
+    struct Document {
+        Bytes bytes;
+        bool characters_missing = false;
+    };
     // One page per picture, `notes` (empty without notes) matched by position,
     // written in `language` (a language code).
-    static std::optional<Bytes> make_document(const std::vector<Picture>& images,
-                                              const std::vector<std::string>& notes, bool with_notes,
-                                              const std::string& language, const std::string& address = web_address);
+    static std::optional<Document> make_document(const std::vector<Picture>& images,
+                                                 const std::vector<std::string>& notes, bool with_notes,
+                                                 const std::string& language, const std::string& address = web_address);
 
 private:
     void decode_failed();

@@ -202,6 +202,7 @@ const LanguageTable& czech_table() {
         {"video_no_audio", "Mikrofon nenalezen, video bude bez zvuku"},
         {"settings_not_saved", "Nastavení nelze uložit"},
         {"shared_file_place", "Tento soubor nelze v tomto počítači otevřít. Je uložen zde:"},
+        {"characters_not_printed", "Některé znaky nelze vytisknout"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

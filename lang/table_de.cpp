@@ -202,6 +202,7 @@ const LanguageTable& german_table() {
         {"video_no_audio", "Kein Mikrofon gefunden, das Video wird ohne Ton aufgenommen"},
         {"settings_not_saved", "Die Einstellungen konnten nicht gespeichert werden"},
         {"shared_file_place", "Auf diesem Computer kann nichts diese Datei öffnen. Sie ist hier gespeichert:"},
+        {"characters_not_printed", "Einige Zeichen konnten nicht gedruckt werden"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -202,6 +202,7 @@ const LanguageTable& spanish_table() {
         {"video_no_audio", "No se encontró ningún micrófono, el vídeo se grabará sin sonido"},
         {"settings_not_saved", "No se pudieron guardar los ajustes"},
         {"shared_file_place", "Ninguna aplicación de este equipo abre este archivo. Está guardado aquí:"},
+        {"characters_not_printed", "Algunos caracteres no se pudieron imprimir"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

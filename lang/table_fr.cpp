@@ -202,6 +202,7 @@ const LanguageTable& french_table() {
         {"video_no_audio", "Aucun micro trouvé, la vidéo sera enregistrée sans son"},
         {"settings_not_saved", "Les réglages n'ont pas pu être enregistrés"},
         {"shared_file_place", "Aucune application de cet ordinateur n'ouvre ce fichier. Il est enregistré ici :"},
+        {"characters_not_printed", "Certains caractères n'ont pas pu être imprimés"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -202,6 +202,7 @@ const LanguageTable& italian_table() {
         {"video_no_audio", "Nessun microfono trovato, il video sarà registrato senza audio"},
         {"settings_not_saved", "Impossibile salvare le impostazioni"},
         {"shared_file_place", "Nessuna applicazione di questo computer apre questo file. È salvato qui:"},
+        {"characters_not_printed", "Non è stato possibile stampare alcuni caratteri"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -202,6 +202,7 @@ const LanguageTable& japanese_table() {
         {"video_no_audio", "マイクが見つからないため、音声なしで録画します"},
         {"settings_not_saved", "設定を保存できませんでした"},
         {"shared_file_place", "このコンピューターにはこのファイルを開くアプリがありません。保存先:"},
+        {"characters_not_printed", "一部の文字を印刷できませんでした"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -202,6 +202,7 @@ const LanguageTable& korean_table() {
         {"video_no_audio", "마이크가 없어 소리 없이 동영상을 녹화합니다"},
         {"settings_not_saved", "설정을 저장할 수 없습니다"},
         {"shared_file_place", "이 컴퓨터에는 이 파일을 여는 앱이 없습니다. 저장 위치:"},
+        {"characters_not_printed", "일부 문자를 인쇄할 수 없습니다"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

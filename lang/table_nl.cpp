@@ -202,6 +202,7 @@ const LanguageTable& dutch_table() {
         {"video_no_audio", "Geen microfoon gevonden, de video wordt zonder geluid opgenomen"},
         {"settings_not_saved", "De instellingen konden niet worden opgeslagen"},
         {"shared_file_place", "Niets op deze computer opent dit bestand. Het is hier opgeslagen:"},
+        {"characters_not_printed", "Sommige tekens konden niet worden afgedrukt"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

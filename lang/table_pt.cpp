@@ -202,6 +202,7 @@ const LanguageTable& portuguese_table() {
         {"video_no_audio", "Nenhum microfone encontrado, o vídeo será gravado sem som"},
         {"settings_not_saved", "Não foi possível salvar as configurações"},
         {"shared_file_place", "Nenhum aplicativo deste computador abre este arquivo. Ele está salvo aqui:"},
+        {"characters_not_printed", "Não foi possível imprimir alguns caracteres"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -202,6 +202,7 @@ const LanguageTable& simple_chinese_table() {
         {"video_no_audio", "未找到麦克风，视频将没有声音"},
         {"settings_not_saved", "无法保存设置"},
         {"shared_file_place", "此电脑上没有可以打开此文件的应用。文件保存在："},
+        {"characters_not_printed", "部分字符无法打印"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

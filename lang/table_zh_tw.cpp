@@ -202,6 +202,7 @@ const LanguageTable& trad_chinese_table() {
         {"video_no_audio", "找不到麥克風，影片將沒有聲音"},
         {"settings_not_saved", "無法儲存設定"},
         {"shared_file_place", "這台電腦上沒有可以開啟此檔案的應用程式。檔案儲存在："},
+        {"characters_not_printed", "部分字元無法列印"},
     };
     static_assert(std::size(texts) == UiText::text_count);
     static constexpr LanguageTable table{

@@ -21,9 +21,24 @@ namespace tavlo {
 
 namespace {
 
-std::optional<Image> readWith(QImageReader& reader) {
+std::optional<Image> readWith(QImageReader& reader, PictureFit fit) {
     reader.setAutoTransform(true);  // EXIF rotation, as photo viewers show it
     reader.setDecideFormatFromContent(true);
+    if (fit.width > 0 || fit.height > 0) {
+        // The reader scales before it turns; JPEG decodes at a fraction of the size on the way.
+        const QSize stored = reader.size();
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const int across = turned ? fit.height : fit.width, down = turned ? fit.width : fit.height;
+        const QSize wanted(across > 0 ? std::min(stored.width(), across) : stored.width(),
+                           down > 0 ? std::min(stored.height(), down) : stored.height());
+        if (stored.isValid() && wanted != stored) reader.setScaledSize(wanted);
+        QImage image = reader.read();
+        if (image.isNull()) return std::nullopt;
+        // Kept until a page is made of it, not shown: an opaque one takes three bytes a pixel.
+        if (!image.hasAlphaChannel()) image = image.convertToFormat(QImage::Format_RGB888);
+        if (image.isNull()) return std::nullopt;
+        return wrapQImage(std::move(image));
+    }
     QImage image = reader.read();
     if (image.isNull()) return std::nullopt;
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
@@ -258,20 +273,20 @@ Worker& imageWorker() { return sharedWorker("images"); }
 
 }  // namespace
 
-std::optional<Image> decodeImage(const Bytes& bytes) {
+std::optional<Image> decodeImage(const Bytes& bytes, PictureFit fit) {
     if (bytes.empty()) return std::nullopt;
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
     QImageReader reader(&buffer);
-    return readWith(reader);
+    return readWith(reader, fit);
 }
 
-std::optional<Image> decodeImageFile(const std::string& path) {
+std::optional<Image> decodeImageFile(const std::string& path, PictureFit fit) {
     // Pictures are put into the folders by hand: only a regular file of bounded size is read.
     const std::optional<Bytes> bytes = readOutsideFileNow(path);
-    return bytes ? decodeImage(*bytes) : std::nullopt;
+    return bytes ? decodeImage(*bytes, fit) : std::nullopt;
 }
 
 Bytes encodePng(const Image& image) {
@@ -312,12 +327,27 @@ Bytes base64Decode(const std::string& text) {
     return Bytes(data.begin(), data.end());
 }
 
-void decodeImageFileAsync(const std::string& path, std::function<void(std::optional<Image>)> done) {
+namespace {
+
+void decodeOn(Worker& worker, const std::string& path, PictureFit fit,
+              std::function<void(std::optional<Image>)> done) {
     auto result = std::make_shared<std::optional<Image>>();
-    imageWorker().run([path, result] { *result = decodeImageFile(path); },
-                      [result, done = std::move(done)] {
-                          if (done) done(std::move(*result));
-                      });
+    worker.run([path, fit, result] { *result = decodeImageFile(path, fit); },
+               [result, done = std::move(done)] {
+                   if (done) done(std::move(*result));
+               });
+}
+
+}  // namespace
+
+void decodeImageFileAsync(const std::string& path, std::function<void(std::optional<Image>)> done) {
+    decodeOn(imageWorker(), path, {}, std::move(done));
+}
+
+void decodeImageFileAsync(const std::string& path, PictureFit fit, std::function<void(std::optional<Image>)> done) {
+    // A large photo takes a core for a good part of a second; two share the work.
+    static int next = 0;
+    decodeOn(sharedWorker(next++ % 2 ? "pictures to fit 2" : "pictures to fit 1"), path, fit, std::move(done));
 }
 
 void decodeBase64ImageAsync(std::string text, std::function<void(std::optional<Image>)> done) {

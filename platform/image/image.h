@@ -34,10 +34,17 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
+// The most pixels a use of a picture needs across and down (0: no limit). A
+// larger picture is decoded scaled down to it, each side on its own, as it
+// shows after its EXIF turn; a smaller one stays as it is.
+struct PictureFit {
+    int width = 0, height = 0;
+};
+
 // Codecs. Decoding never throws: a file or byte run that is no picture gives nothing.
-std::optional<Image> decodeImage(const Bytes& bytes);
+std::optional<Image> decodeImage(const Bytes& bytes, PictureFit fit = {});
 // Only a regular file of at most outsideFileLimit bytes (platform/files) is read.
-std::optional<Image> decodeImageFile(const std::string& path);
+std::optional<Image> decodeImageFile(const std::string& path, PictureFit fit = {});
 Bytes encodePng(const Image& image);
 // quality 0..100
 Bytes encodeJpeg(const Image& image, int quality);
@@ -49,6 +56,9 @@ Bytes base64Decode(const std::string& text);
 // Decodes on a background worker; `done` runs on the UI thread with the picture,
 // or with nothing when the file is missing or is no picture.
 void decodeImageFileAsync(const std::string& path, std::function<void(std::optional<Image>)> done);
+// The same, scaled to `fit`; such decodes run two at a time, and their
+// completions come in the order they end.
+void decodeImageFileAsync(const std::string& path, PictureFit fit, std::function<void(std::optional<Image>)> done);
 // The picture's bytes as Base64 text, decoded from Base64 on the worker too.
 void decodeBase64ImageAsync(std::string text, std::function<void(std::optional<Image>)> done);
 

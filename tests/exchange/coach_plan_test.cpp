@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <random>
 #include <set>
 
 #include "platform/files/files.h"
@@ -12,6 +14,11 @@
 #include "platform/image/image.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/app_harness.h"
+
+// After the app's headers: Qt's keywords (emit) clash with their names.
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
 
 using namespace tavlo;
 using Kind = FakeDialogs::Kind;
@@ -56,6 +63,12 @@ protected:
 // Each page's note (empty when it has none), as a viewer extracts it from
 // below the picture, with the width of the page's picture: the pictures
 // follow the pages' order in the file.
+int count_of(const std::string& hay, const std::string& needle) {
+    int n = 0;
+    for (auto at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
+    return n;
+}
+
 std::vector<std::pair<std::string, int>> pages_of(const Bytes& pdf) {
     const std::string s(pdf.begin(), pdf.end());
     std::vector<int> widths;
@@ -197,6 +210,68 @@ TEST_F(CoachPlanTest, APlanThatCannotBeWrittenClosesTheProgressSaysSoAndSharesNo
     EXPECT_TRUE(isFolder(file("Week.pdf") + "/inside"));
 }
 
+// A phone's photo in the sport folder: kept and embedded only as large as
+// its place on the page needs at 300 pixels per inch, and as a JPEG.
+TEST_F(CoachPlanTest, APhotoIsKeptAndEmbeddedAtWhatItsPlaceOnThePageNeeds) {
+    QImage grain(600, 400, QImage::Format_RGB32);
+    std::mt19937 random(7);
+    for (int y = 0; y < grain.height(); ++y)
+        for (int x = 0; x < grain.width(); ++x) grain.setPixel(x, y, qRgb(random() % 256, random() % 256, random() % 256));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImageWriter(&buffer, "jpeg").write(grain.scaled(6000, 4000)));
+    ASSERT_TRUE(writeBytesNow(file("Photo.jpg"), Bytes(jpeg.begin(), jpeg.end())));
+    save_image("Board.jpg", 502);
+
+    app.isNote = true;
+    choose("Photos", {true, true});
+    load_after_a_second();
+    ASSERT_EQ(app.coach_plan.PDFMC.size(), 2u);  // kept while the notes are asked
+    std::map<std::string, std::pair<int, int>> kept;
+    for (const CoachPlan::Picture& p : app.coach_plan.PDFMC) kept[p.name] = {p.picture.width(), p.picture.height()};
+    EXPECT_EQ(kept["Photo.jpg"], std::make_pair(1890, 2598));  // 160 x 220 mm at 300 ppi
+    EXPECT_EQ(kept["Board.jpg"], std::make_pair(502, 12));     // a smaller picture stays as it is
+    for (int i = 0; i < 2; ++i) {
+        h.dialogs.type(0, "");
+        h.drain();
+    }
+    const std::string pdf = pdf_text("Photos.pdf");
+    EXPECT_NE(pdf.find("/Height 2598\n/Width 1890"), std::string::npos);
+    EXPECT_NE(pdf.find("/Width 502\n/Height 12"), std::string::npos);
+    EXPECT_EQ(count_of(pdf, "/DCTDecode"), 1);  // the photo; the board image is kept lossless
+    EXPECT_EQ(h.share.files().size(), 1u);
+}
+
+// A note character that no installed font has is left out of the plan, and
+// one toast says so; the plan is written and shared all the same.
+TEST_F(CoachPlanTest, CharactersNoFontHasAreToldInOneToast) {
+    const struct {
+        std::string note, printed;
+        bool toast;
+    } cases[] = {
+        {"Ball 🏀 und 🏀 Korb", "Ball und Korb", true},
+        {"Ball und Korb", "Ball und Korb", false},
+    };
+    save_image("Corner.jpg", 10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        h.share.clear();
+        const std::size_t toasts_before = h.dialogs.toasts().size();
+        app.isNote = true;
+        choose("Week", {true});
+        load_after_a_second();
+        h.dialogs.type(0, c.note);
+        h.drain();
+        EXPECT_EQ(pages_of(pdf_bytes("Week.pdf")), (std::vector<std::pair<std::string, int>>{{c.printed, 10}}));
+        std::vector<std::string> toasts(h.dialogs.toasts().begin() + toasts_before, h.dialogs.toasts().end());
+        EXPECT_EQ(toasts, c.toast ? std::vector<std::string>{"Some characters could not be printed"}
+                                  : std::vector<std::string>{});
+        EXPECT_EQ(h.share.files().size(), 1u);
+        EXPECT_FALSE(h.dialogs.isOpen(999));
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -233,7 +308,8 @@ namespace {
 Bytes one_page(const std::string& note, const std::string& language, const std::string& address = "") {
     Image red(502, 769);
     red.fill(0xFFFF0000);
-    return CoachPlan::make_document({{"Red.jpg", red}}, {note}, true, language, address).value_or(Bytes{});
+    const auto plan = CoachPlan::make_document({{"Red.jpg", red}}, {note}, true, language, address);
+    return plan ? plan->bytes : Bytes{};
 }
 
 TEST(CoachPlanPageTest, TheAddressLineStandsAboveThePictureAndTheNoteBelowIt) {

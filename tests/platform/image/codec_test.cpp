@@ -231,5 +231,45 @@ TEST_F(CodecTest, AsyncDecodesCompleteOnTheLoopInOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"file 5", "text 7", "junk none"}));
 }
 
+// A picture decoded for a place that needs fewer pixels comes no larger than
+// that, each side on its own and as it shows after its EXIF turn; a smaller
+// one, or a side that already fits, stays as it is.
+TEST_F(CodecTest, APictureDecodedToAFitIsNoLargerThanTheFit) {
+    const PictureFit fit{1890, 2598};
+    const struct {
+        int width, height;
+        QImageIOHandler::Transformation turn;
+        const char* format;
+        int shown_width, shown_height;
+    } cases[] = {
+        {6000, 4000, QImageIOHandler::TransformationNone, "jpeg", 1890, 2598},
+        {6000, 4000, QImageIOHandler::TransformationRotate90, "jpeg", 1890, 2598},  // shown 4000 x 6000
+        {3000, 1000, QImageIOHandler::TransformationRotate270, "jpeg", 1000, 2598},  // shown 1000 x 3000
+        {1000, 3000, QImageIOHandler::TransformationNone, "png", 1000, 2598},
+        {502, 769, QImageIOHandler::TransformationNone, "jpeg", 502, 769},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " " + c.format);
+        QImage picture(c.width, c.height, QImage::Format_RGB32);
+        picture.fill(QColor(40, 120, 200));
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, c.format);
+        writer.setTransformation(c.turn);
+        ASSERT_TRUE(writer.write(picture));
+        const std::string path = dirs.documentsPath(std::string("photo.") + c.format);
+        ASSERT_TRUE(writeBytesNow(path, Bytes(data.begin(), data.end())));
+
+        std::optional<Image> fitted;
+        decodeImageFileAsync(path, fit, [&](std::optional<Image> image) { fitted = std::move(image); });
+        loop.drain();
+        ASSERT_TRUE(fitted);
+        EXPECT_EQ(fitted->width(), c.shown_width);
+        EXPECT_EQ(fitted->height(), c.shown_height);
+        EXPECT_EQ(fitted->pixel(fitted->width() / 2, fitted->height() / 2) | 0x0F0F0F, 0xFF2F7FCF);
+    }
+}
+
 }  // namespace
 }  // namespace tavlo

@@ -178,6 +178,20 @@ TEST(PdfDocumentTest, PagesAreA4PortraitWithThePictureAndTheLinkPlacedInMillimet
     EXPECT_NE(s.find("/Helvetica"), std::string::npos);  // the core font standing for Arial
 }
 
+// A picture is embedded with no more pixels than its rectangle shows at 300
+// per inch, each side on its own; one of few colours losslessly.
+TEST(PdfDocumentTest, APictureIsEmbeddedAtNoMoreThanItsRectangleShows) {
+    PdfDocument pdf;
+    pdf.addPage();
+    Image wide(4000, 300);
+    wide.fill(0xFF2060A0);
+    pdf.image(wide, 15, 7, 160, 220);
+    const std::string s = text_of(pdf.bytes());
+    EXPECT_NE(s.find("/Width 1890\n/Height 300"), std::string::npos);
+    EXPECT_NE(s.find("/FlateDecode"), std::string::npos);
+    EXPECT_EQ(s.find("/DCTDecode"), std::string::npos);
+}
+
 TEST(PdfDocumentTest, TextFlowsFromTheTopAndEachLineFeedMovesOneLineHeightDown) {
     PdfDocument pdf;
     pdf.setFont("Arial", 12);
