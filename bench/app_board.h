@@ -1,7 +1,7 @@
 #pragma once
 // The real main object on a headless 1080 x 1920 phone stage, with dialogs that
-// show nothing and fresh documents and storage folders, for the benchmarks
-// that work on the whole app.
+// show nothing, a share sheet that passes nothing on and fresh documents and
+// storage folders, for the benchmarks that work on the whole app.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -27,11 +27,10 @@ struct AppBoard {
         stage = std::make_shared<Stage>(1080, 1920);
         loop.addFrameListener([this](double dt) { stage->advanceFrame(dt); });
         permissions = makeDesktopPermissions(loop);
-        share = makeDesktopShare();
         microphone = makeMicrophone();
         encoder = makeVideoEncoder(loop, *stage, *microphone);
         app = std::make_unique<SportsTavlo>(
-            Services{loop, *stage, dialogs, device, *permissions, *share, *encoder}, sport);
+            Services{loop, *stage, dialogs, device, *permissions, share, *encoder}, sport);
         stage->addChild(app->root);
         loop.drain();
     }
@@ -48,7 +47,7 @@ struct AppBoard {
     // A 1080 x 1920 phone that can vibrate.
     FixedDevice device{{420, 1080, 1920}, "default", true};
     std::unique_ptr<Permissions> permissions;
-    std::unique_ptr<Share> share;
+    QuietShare share;
     std::unique_ptr<AudioSource> microphone;
     std::unique_ptr<VideoEncoder> encoder;
     std::unique_ptr<SportsTavlo> app;

@@ -1,19 +1,35 @@
-// A coach plan of ten board images, each with a 300-character Korean note:
-// the whole document built in memory, as the plan's worker builds it. The
-// counter gives the file's size.
+// Coach plans: ten board images, each with a 300-character Korean note, the
+// whole document built in memory as the plan's worker builds it (the counter
+// gives the file's size); and ten phone photos in the sport folder made into
+// a plan by the real main object, from the choice to the written file (the
+// counter gives the memory it took at its peak above what the program held
+// before).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "app/sports_tavlo.h"
+#include "bench/app_board.h"
 #include "bench/board_fixture.h"
 #include "exchange/board_images.h"
 #include "exchange/coach_plan.h"
 #include "lang/tables.h"
 #include "platform/display/display.h"
+#include "platform/files/files.h"
 #include "platform/qt/application.h"
 #include "symbols/pieces.h"
 #include "symbols/screen.h"
+
+// After the app's headers: Qt's keywords (emit) clash with their names.
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
 
 namespace {
 
@@ -72,6 +88,73 @@ void BM_CoachPlanTenKoreanPages(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(bytes) / (1024 * 1024);
 }
 BENCHMARK(BM_CoachPlanTenKoreanPages)->Unit(benchmark::kMillisecond);
+
+// A phone's photo of 6000 x 4000 as its camera saves it: light falling across
+// a scene, with the sensor's grain, JPEG at quality 90 (about 12 MB).
+Bytes phone_photo() {
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    std::mt19937 random(11);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            const int grain = static_cast<int>(random() % 48) - 24;
+            auto channel = [&](int base) { return std::clamp(base + grain, 0, 255); };
+            row[x] = qRgb(channel(x * 200 / 6000 + 30), channel(y * 180 / 4000 + 40), channel(((x + y) / 40) % 200));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.write(photo);
+    return Bytes(jpeg.begin(), jpeg.end());
+}
+
+// This process's memory in kB as the kernel counts it: now, or its peak.
+long memory_kb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+    return 0;
+}
+
+void BM_CoachPlanTenPhotos(benchmark::State& state) {
+    bench::AppBoard board;
+    SportsTavlo& app = *board.app;
+    const Bytes photo = phone_photo();
+    std::vector<std::string> names;
+    for (int i = 1; i <= 10; ++i) {
+        names.push_back("Photo " + std::to_string(i) + ".jpg");
+        if (!writeBytesNow(joinPath(app.sport_folder(), names.back()), photo)) {
+            state.SkipWithError("the photos could not be written");
+            return;
+        }
+    }
+    app.isNote = false;
+    app.global_text_input = "Photos";
+    app.selectedArray = names;
+    long peak = 0;
+    for (auto _ : state) {
+        // What the program holds now, with what it freed given back.
+        state.PauseTiming();
+        malloc_trim(0);
+        const long before = memory_kb("VmRSS:");
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+        const int shared = board.share.files;
+        state.ResumeTiming();
+        app.coach_plan.loadPDF(names);
+        board.loop.drain();
+        if (board.share.files != shared + 1) {
+            state.SkipWithError("the plan was not made");
+            return;
+        }
+        peak = std::max(peak, memory_kb("VmHWM:") - before);
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1024;
+    state.counters["photo_MB"] = static_cast<double>(photo.size()) / (1024 * 1024);
+}
+BENCHMARK(BM_CoachPlanTenPhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

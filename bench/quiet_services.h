@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins for the services a benchmark of the real main object does not
-// measure: dialogs that show nothing and a device with a fixed screen.
+// measure: dialogs that show nothing, a share sheet that passes nothing on
+// and a device with a fixed screen.
 #include <functional>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include "platform/device/device.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/share/share.h"
 
 namespace bench {
 
@@ -32,6 +34,14 @@ public:
                      const std::vector<std::string>&, DialogTheme, MultiSelectClosed) override {}
     void textView(const std::string&, const std::string&, const std::vector<std::string>&,
                   TextViewClosed) override {}
+};
+
+// Passes nothing on; counts the files it was handed.
+class QuietShare : public Share {
+public:
+    int files = 0;
+    void shareFile(const std::string&, const std::string&, const std::string&) override { ++files; }
+    void sharePicture(const Image&, const std::string&) override {}
 };
 
 // A screen of one size and orientation that never turns.

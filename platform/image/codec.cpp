@@ -35,7 +35,7 @@ std::optional<Image> readWith(QImageReader& reader, PictureFit fit) {
         QImage image = reader.read();
         if (image.isNull()) return std::nullopt;
         // Kept until a page is made of it, not shown: an opaque one takes three bytes a pixel.
-        if (!image.hasAlphaChannel()) image = image.convertToFormat(QImage::Format_RGB888);
+        if (!image.hasAlphaChannel()) image = std::move(image).convertToFormat(QImage::Format_RGB888);
         if (image.isNull()) return std::nullopt;
         return wrapQImage(std::move(image));
     }

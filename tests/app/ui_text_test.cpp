@@ -38,7 +38,7 @@ const std::vector<std::string> expected_keys = {
     "delete_all_text", "no_text_to_remove", "delete_doodle_text", "select_option_remove_doodle", "eraser_text",
     "no_doodle_to_remove", "draw_move_enabled", "draw_move_disabled", "insert_frame_text", "overwrite_current",
     "insert_append", "delete_keyframe", "transition_time_text", "please_load_play", "warning_text",
-    "experimental_text", "video_created", "video_share", "error_check_folder", "save_failed", "delete_failed", "write_failed", "video_failed", "video_no_audio", "settings_not_saved", "shared_file_place", "exit_text",
+    "experimental_text", "video_created", "video_share", "error_check_folder", "save_failed", "delete_failed", "write_failed", "video_failed", "video_no_audio", "settings_not_saved", "shared_file_place", "characters_not_printed", "exit_text",
     "are_you_sure_lose_current", "draw_layer", "draw_detected", "no_transparent", "select_images",
     "image_playbook_text", "load_text", "select_color", "default_color", "triangle_team", "circle_team",
     "select_the_color", "red_option", "play_formation", "sharing_text", "attached_text", "object_text",
@@ -51,8 +51,8 @@ const std::vector<std::string> expected_keys = {
 };
 
 TEST(UiText, HoldsExactlyTheExpectedKeys) {
-    ASSERT_EQ(expected_keys.size(), 196u);
-    ASSERT_EQ(std::set<std::string>(expected_keys.begin(), expected_keys.end()).size(), 196u);
+    ASSERT_EQ(expected_keys.size(), 197u);
+    ASSERT_EQ(std::set<std::string>(expected_keys.begin(), expected_keys.end()).size(), 197u);
 
     const auto keys = UiText::keys();
     std::vector<std::string> have(keys.begin(), keys.end());
