@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -345,9 +346,28 @@ void decodeImageFileAsync(const std::string& path, std::function<void(std::optio
 }
 
 void decodeImageFileAsync(const std::string& path, PictureFit fit, std::function<void(std::optional<Image>)> done) {
-    // A large photo takes a core for a good part of a second; two share the work.
-    static int next = 0;
-    decodeOn(sharedWorker(next++ % 2 ? "pictures to fit 2" : "pictures to fit 1"), path, fit, std::move(done));
+    // A large photo takes a core for a good part of a second: two workers
+    // share the decodes, and the completions are handed on in the order the
+    // decodes were asked, as from one worker.
+    struct Order {
+        std::uint64_t loop = 0, asked = 0, next = 0;
+        std::map<std::uint64_t, std::function<void()>> ended;
+    };
+    static std::shared_ptr<Order> order;
+    if (!order || order->loop != Loop::current().serial()) {
+        order = std::make_shared<Order>();
+        order->loop = Loop::current().serial();
+    }
+    const std::uint64_t ticket = order->asked++;
+    decodeOn(sharedWorker(ticket % 2 ? "pictures to fit 2" : "pictures to fit 1"), path, fit,
+             [queue = order, ticket, done = std::move(done)](std::optional<Image> image) mutable {
+                 queue->ended[ticket] = [done = std::move(done), image = std::move(image)]() mutable {
+                     if (done) done(std::move(image));
+                 };
+                 for (auto at = queue->ended.begin(); at != queue->ended.end() && at->first == queue->next;
+                      at = queue->ended.erase(at), ++queue->next)
+                     at->second();
+             });
 }
 
 void decodeBase64ImageAsync(std::string text, std::function<void(std::optional<Image>)> done) {

@@ -57,7 +57,7 @@ Bytes base64Decode(const std::string& text);
 // or with nothing when the file is missing or is no picture.
 void decodeImageFileAsync(const std::string& path, std::function<void(std::optional<Image>)> done);
 // The same, scaled to `fit`; such decodes run two at a time, and their
-// completions come in the order they end.
+// completions come in the order they were asked.
 void decodeImageFileAsync(const std::string& path, PictureFit fit, std::function<void(std::optional<Image>)> done);
 // The picture's bytes as Base64 text, decoded from Base64 on the worker too.
 void decodeBase64ImageAsync(std::string text, std::function<void(std::optional<Image>)> done);

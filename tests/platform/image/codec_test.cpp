@@ -271,5 +271,21 @@ TEST_F(CodecTest, APictureDecodedToAFitIsNoLargerThanTheFit) {
     }
 }
 
+// Decodes to a fit run side by side, yet end in the order they were asked:
+// a large one first and small ones after it.
+TEST_F(CodecTest, DecodesToAFitCompleteInTheOrderTheyWereAsked) {
+    QImage large(6000, 4000, QImage::Format_RGB32);
+    large.fill(Qt::gray);
+    ASSERT_TRUE(writeBytesNow(dirs.documentsPath("large.jpg"), encodeWithQt(large, "jpeg")));
+    ASSERT_TRUE(writeBytesNow(dirs.documentsPath("small.png"), encodeWithQt(testPicture(5, 7), "png")));
+    std::vector<std::string> log;
+    for (const char* name : {"large.jpg", "small.png", "missing.png", "small.png"})
+        decodeImageFileAsync(dirs.documentsPath(name), PictureFit{1890, 2598}, [&, name](std::optional<Image> image) {
+            log.push_back(std::string(name) + (image ? " " + std::to_string(image->width()) : " none"));
+        });
+    loop.drain();
+    EXPECT_EQ(log, (std::vector<std::string>{"large.jpg 1890", "small.png 5", "missing.png none", "small.png 5"}));
+}
+
 }  // namespace
 }  // namespace tavlo
