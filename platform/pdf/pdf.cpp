@@ -221,6 +221,12 @@ std::string utf16Hex(const std::u32string& text) {
     return out;
 }
 
+// How far a glyph moves the pen on, in the font's pixels.
+double advanceOf(const QRawFont& font, quint32 glyph) {
+    const QVector<QPointF> advance = font.advancesForGlyphIndexes(QVector<quint32>{glyph});
+    return advance.isEmpty() ? 0 : advance[0].x();
+}
+
 std::uint16_t be16(const std::vector<HPDF_BYTE>& b, std::size_t at) {
     return at + 1 < b.size() ? static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]) : 0;
 }
@@ -537,9 +543,9 @@ struct PdfDocument::Impl {
             i += units;
         }
         // What comes before the first letter takes the script of that letter.
-        const auto first = std::find_if(scripts.begin(), scripts.end(),
-                                        [](QChar::Script s) { return s != QChar::Script_Common; });
-        if (first != scripts.end()) std::fill(scripts.begin(), first, *first);
+        const auto firstLetter = std::find_if(scripts.begin(), scripts.end(),
+                                              [](QChar::Script s) { return s != QChar::Script_Common; });
+        if (firstLetter != scripts.end()) std::fill(scripts.begin(), firstLetter, *firstLetter);
 
         auto order = [&](QChar::Script script) {
             std::vector<int> out;
@@ -747,11 +753,8 @@ struct PdfDocument::Impl {
         const double baselinePx = (0.5 * lineHeight + 0.3 * size / pointsPerMm) / mmPerPixel();
         const int heightPx = std::max(1, static_cast<int>(std::ceil(lineHeight / mmPerPixel())));
         double right = left;
-        for (const Glyph& g : glyphs) {
-            const QRectF box = raw.boundingRect(g.index);
-            const QVector<QPointF> advance = raw.advancesForGlyphIndexes(QVector<quint32>{g.index});
-            right = std::max({right, g.at.x() + box.right(), g.at.x() + (advance.isEmpty() ? 0 : advance[0].x())});
-        }
+        for (const Glyph& g : glyphs)
+            right = std::max({right, g.at.x() + raw.boundingRect(g.index).right(), g.at.x() + advanceOf(raw, g.index)});
         const int widthPx = std::max(1, static_cast<int>(std::ceil(right - left)));
 
         std::string key = (raw.familyName() + u'/' + raw.styleName()).toStdString();
@@ -975,10 +978,7 @@ struct PdfDocument::Impl {
             if (rightToLeft) {
                 double extent = 0;
                 for (const Cluster& c : printed[n].clusters)
-                    for (const Glyph& g : c.glyphs) {
-                        const QVector<QPointF> advance = c.raw.advancesForGlyphIndexes(QVector<quint32>{g.index});
-                        extent = std::max(extent, g.at.x() + (advance.isEmpty() ? 0 : advance[0].x()));
-                    }
+                    for (const Glyph& g : c.glyphs) extent = std::max(extent, g.at.x() + advanceOf(c.raw, g.index));
                 shift = available - extent;
             }
             placeLine(printed[n], shift);
