@@ -40,8 +40,11 @@ public:
 class QuietShare : public Share {
 public:
     int files = 0;
-    void shareFile(const std::string&, const std::string&, const std::string&) override { ++files; }
-    void sharePicture(const Image&, const std::string&) override {}
+    Shared shareFile(const std::string& path, const std::string&, const std::string&) override {
+        ++files;
+        return {true, true, path};
+    }
+    Shared sharePicture(const Image&, const std::string&) override { return {}; }
 };
 
 // A screen of one size and orientation that never turns.
