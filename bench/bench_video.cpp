@@ -60,6 +60,7 @@ public:
     }
     void finish() override { inner_.finish(); }
     void cancel() override { inner_.cancel(); }
+    std::uint64_t workDone() const override { return inner_.workDone(); }
     std::string filePath() const override { return inner_.filePath(); }
     void saveToGallery(const std::string& f, const std::string& a) override { inner_.saveToGallery(f, a); }
     VideoPlatform platform() const override { return inner_.platform(); }

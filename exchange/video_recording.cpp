@@ -68,8 +68,6 @@ void VideoRecording::recordAnimation() {
     app.myPlay->setMouseEnabled(false);
     app.myPlay->setMouseChildren(false);
     app.stage.setFrameRate(recording_fps);
-    // Each frame counts as 1/30 s even when it runs late, so the video lasts as long as the playback.
-    app.loop.setFixedStep(true);
     std::weak_ptr<bool> alive = alive_;
     app.myEncoder.setStatusListener([this, alive](const std::string& status) {
         if (alive.lock()) onStatus(status);
@@ -87,6 +85,11 @@ void VideoRecording::expect(Step step) {
 
 void VideoRecording::after_frame() {
     take_capture();
+    // Finishing takes as long as the machine needs: the time runs from the encoder's last progress.
+    if (step_ == Step::Finishing && app.myEncoder.workDone() != work_) {
+        work_ = app.myEncoder.workDone();
+        expect(Step::Finishing);
+    }
     // The play was stopped under the recording (a play loaded, New): it will never finish.
     if (step_ == Step::Recording && !app.has_played) give_up();
     else if (deadline_ > 0 && app.loop.now() >= deadline_) give_up();
@@ -104,6 +107,10 @@ void VideoRecording::onStatus(const std::string& status) {
         encoder.start(static_cast<int>(recording_fps), app.recordAudio);
     } else if (status == "started" && step_ == Step::Starting) {
         expect(Step::Recording);
+        // Without sound each frame counts as 1/30 s even when it runs late, so the
+        // video lasts as long as the playback. With sound the play keeps to the
+        // clock as the voice does, and so do the pictures.
+        app.loop.setFixedStep(!encoder.recordsAudio());
         if (app.recordAudio && !encoder.recordsAudio()) app.dialogs.toast(app.ui.get("video_no_audio"));
         app.playback.play_animation();
     } else if (status == "encoded" && step_ == Step::Finishing) {
@@ -139,6 +146,7 @@ void VideoRecording::finish_video() {
     take_capture();
     expect(Step::Finishing);
     app.myEncoder.finish();
+    work_ = app.myEncoder.workDone();
 }
 
 void VideoRecording::restore_screen() {

@@ -44,7 +44,8 @@ public:
     // The video file in the sport folder for a typed name.
     std::string video_path(const std::string& typed) const;
 
-    // How long the encoder may take for each status it owes.
+    // How long the encoder may take for each status it owes; while it finishes
+    // the file, how long it may go without progress.
     static constexpr double status_timeout = 10;
 
 private:
@@ -65,6 +66,7 @@ private:
     Step step_ = Step::Idle;
     double deadline_ = 0;
     bool capture_due_ = false;
+    std::uint64_t work_ = 0;  // the encoder's progress when last seen, while it finishes
     std::uint64_t watch_ = 0;  // frame listener: captures, keeps frames coming, watches the play and the deadline
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -21,7 +21,7 @@ public:
     // Starts reading; the format of what will come, or nothing when there is
     // no input device or it does not start.
     virtual std::optional<AudioFormat> start(Samples onSamples) = 0;
-    // Stops reading; no samples come afterwards.
+    // Hands over what has been heard up to now, then stops; no samples come afterwards.
     virtual void stop() = 0;
 };
 

@@ -31,32 +31,39 @@ public:
             return std::nullopt;
         }
         onSamples_ = std::move(onSamples);
-        QObject::connect(io, &QIODevice::readyRead, source_.get(), [this, io, format] { read(*io, format); });
+        io_ = io;
+        format_ = format;
+        QObject::connect(io, &QIODevice::readyRead, source_.get(), [this] { read(); });
         return AudioFormat{format.sampleRate(), format.channelCount()};
     }
 
     void stop() override {
+        if (source_) read();
         onSamples_ = nullptr;
+        io_ = nullptr;
         if (!source_) return;
         source_->stop();
         source_.reset();
     }
 
 private:
-    void read(QIODevice& io, const QAudioFormat& format) {
-        const QByteArray bytes = io.readAll();
-        const int frameBytes = format.bytesPerFrame();
-        if (!onSamples_ || frameBytes <= 0) return;
+    void read() {
+        if (!io_ || !onSamples_) return;
+        const QByteArray bytes = io_->readAll();
+        const int frameBytes = format_.bytesPerFrame();
+        if (frameBytes <= 0) return;
         const int frames = static_cast<int>(bytes.size() / frameBytes);
-        const int channels = format.channelCount();
+        const int channels = format_.channelCount();
         samples_.resize(static_cast<std::size_t>(frames) * channels);
-        const int sampleBytes = format.bytesPerSample();
+        const int sampleBytes = format_.bytesPerSample();
         for (std::size_t i = 0; i < samples_.size(); ++i)
-            samples_[i] = format.normalizedSampleValue(bytes.constData() + i * sampleBytes);
+            samples_[i] = format_.normalizedSampleValue(bytes.constData() + i * sampleBytes);
         if (frames > 0) onSamples_(samples_.data(), frames);
     }
 
     std::unique_ptr<QAudioSource> source_;
+    QIODevice* io_ = nullptr;  // the source's
+    QAudioFormat format_;
     Samples onSamples_;
     std::vector<float> samples_;
 };

@@ -1,5 +1,6 @@
 #include "platform/loop/loop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <vector>
@@ -71,6 +72,10 @@ void Loop::setFrameRate(double fps) {
     if (fps > 0) frameRate_ = fps;
 }
 
+double Loop::stepFor(double elapsed) const {
+    return fixedStep_ ? 1.0 / frameRate_ : std::clamp(elapsed, 0.0, 4.0 / frameRate_);
+}
+
 void Loop::runFrame(double dt) {
     now_ += dt;
     // Listeners may add or remove listeners; walk by id so removal is safe.
@@ -118,9 +123,17 @@ void ManualLoop::advance(double seconds) {
     int frames = std::max(1, static_cast<int>(std::floor(total / frame + 1e-9)));
     carry_ = std::max(0.0, total - frames * frame);
     for (int i = 0; i < frames; ++i) {
+        wall_ += frame;
         runFrame(frame);
         runPosted();
     }
+}
+
+void ManualLoop::lateFrame(double elapsed) {
+    runPosted();
+    wall_ += elapsed;
+    runFrame(stepFor(elapsed));
+    runPosted();
 }
 
 void ManualLoop::drain() {

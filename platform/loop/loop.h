@@ -47,12 +47,21 @@ public:
     double frameRate() const { return frameRate_; }
     virtual void setFrameRate(double fps);
     // With a fixed step every frame counts as 1 / frameRate() however late it
-    // runs, so that time on the stage follows the frame count (a recording).
+    // runs, so that time on the stage follows the frame count (a recording
+    // without sound).
     bool fixedStep() const { return fixedStep_; }
     void setFixedStep(bool on) { fixedStep_ = on; }
+    // The frame time of a frame that comes `elapsed` seconds after the one
+    // before: 1 / frameRate() with a fixed step, otherwise what passed, a long
+    // stall (a debugger, a suspended laptop) counting as a few frames only.
+    double stepFor(double elapsed) const;
 
     // Seconds of frame time since the loop started.
     double now() const { return now_; }
+    // Seconds of real time, from one steady clock that nothing fixes or stops:
+    // the clock that a recording with sound stamps its pictures and its sound
+    // by. The manual loop's is a fake that tests move.
+    virtual double wallTime() const = 0;
 
     // Background work that has been started and whose completion has not run yet.
     int pendingJobs() const;
@@ -104,12 +113,19 @@ private:
     std::map<std::uint64_t, Listener> frameListeners_;
 };
 
-// The loop for tests: time moves only when a test advances it.
+// The loop for tests: time moves only when a test advances it. Its wall
+// clock moves with the frames it runs, and further when a test says that the
+// machine was slow.
 class ManualLoop : public Loop {
 public:
     // Runs posted tasks and as many whole frames as fit in `seconds`
-    // (at least one when seconds > 0); leftover time carries to the next call.
+    // (at least one when seconds > 0), each on time; leftover time carries to
+    // the next call.
     void advance(double seconds);
+    // Runs posted tasks and one frame that comes `elapsed` seconds of wall time
+    // after the one before, counted as the program's loop counts it.
+    void lateFrame(double elapsed);
+    double wallTime() const override { return wall_; }
     // Waits for all background work and runs its completions, with the tasks
     // those post, until nothing is left.
     void drain();
@@ -119,6 +135,7 @@ public:
 
 private:
     double carry_ = 0;
+    double wall_ = 0;
 };
 
 // A serial background queue: work runs on its own thread in submission order,

@@ -1,11 +1,30 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cmath>
 
 #include "platform/loop/qt_loop_qobject.h"
 
 namespace tavlo {
+
+namespace {
+
+// The signal handler's only work: a byte into this pipe, which the loop watches.
+int g_termination[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_termination[1], &byte, 1);
+    errno = saved;
+}
+
+}  // namespace
 
 QtLoop::QtLoop() {
     timer_.setTimerType(Qt::PreciseTimer);
@@ -41,11 +60,9 @@ bool QtLoop::eventFilter(QObject*, QEvent*) {
 
 void QtLoop::tick() {
     qint64 t = clock_.nsecsElapsed();
-    // Real time between frames keeps tween durations true when a frame is late;
-    // a long stall (a debugger, a suspended laptop) counts as a few frames only.
-    double dt = (t - lastTick_) / 1e9;
+    // Real time between frames keeps tween durations true when a frame is late.
+    const double dt = stepFor((t - lastTick_) / 1e9);
     lastTick_ = t;
-    dt = fixedStep() ? 1.0 / frameRate() : std::clamp(dt, 0.0, 4.0 / frameRate());
     runPosted();
     runFrame(dt);
     if (!wantsFrames()) {
@@ -67,6 +84,24 @@ void QtLoop::quit(int exitCode) {
     quitRequested_ = true;
     exitCode_ = exitCode;
     QCoreApplication::exit(exitCode);
+}
+
+void QtLoop::quitOnTermination() {
+    if (g_termination[0] < 0) {
+        if (::pipe2(g_termination, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        struct sigaction action {};
+        action.sa_handler = onTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &action, nullptr);
+    }
+    termination_ = std::make_unique<QSocketNotifier>(g_termination[0], QSocketNotifier::Read);
+    connect(termination_.get(), &QSocketNotifier::activated, this, [this] {
+        char bytes[16];
+        while (::read(g_termination[0], bytes, sizeof bytes) > 0) {
+        }
+        quit(0);
+    });
 }
 
 std::unique_ptr<Loop> makeQtLoop() { return std::make_unique<QtLoop>(); }

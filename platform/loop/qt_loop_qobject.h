@@ -1,6 +1,8 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSocketNotifier>
+#include <memory>
 #include <QTimer>
 
 #include "platform/loop/loop.h"
@@ -16,7 +18,13 @@ public:
     QtLoop();
     void setFrameRate(double fps) override;
     void quit(int exitCode) override;
+    double wallTime() const override { return clock_.nsecsElapsed() / 1e9; }
     bool sleeping() const { return sleeping_; }
+    // From now on a SIGTERM (a logout, a shutdown) ends the program as quit(0)
+    // does, handled here on the UI thread rather than inside the signal, so that
+    // the program winds down the usual way: a recording under way is given up
+    // and leaves no part of its file behind.
+    void quitOnTermination();
 
 protected:
     void wake() override;
@@ -33,6 +41,7 @@ private:
     void catchUp();
 
     QTimer timer_;
+    std::unique_ptr<QSocketNotifier> termination_;
     QElapsedTimer clock_;
     qint64 lastTick_ = 0;
     bool sleeping_ = false;

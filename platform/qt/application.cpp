@@ -61,6 +61,8 @@ Application::Application(int& argc, char** argv) {
     impl_->device = makeQtDevice(impl_->window.get());
     impl_->window->onResized = [this](int w, int h) { impl_->device->windowResized(w, h); };
     impl_->permissions = makeDesktopPermissions(impl_->loop);
+    // A logout ends the program at once, without the exit question.
+    impl_->loop.quitOnTermination();
     // The stage asks for frames only while something moves or changed, so an
     // idle board lets the frame clock sleep.
     impl_->loop.addFrameListener(

@@ -9,11 +9,16 @@ extern "C" {
 
 #include <QImage>
 #include <QPainter>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -32,7 +37,17 @@ namespace {
 constexpr int kPicturesInFlight = 4;  // between the UI thread and the worker: memory stays flat
 constexpr int kOwnHeight = 1080;
 constexpr int kConversionThreads = 4;  // a few: the encoder runs its own threads beside them
+// x264 would pick 1.5 threads a core, each with frames of its own: on a large
+// machine a 1080p video then holds most of a gigabyte. Four keep up with 30
+// frames a second and hold the same memory on every machine.
+constexpr int kEncoderThreads = 4;
 constexpr int kAudioRate = 48000;
+// The sound follows its own samples, which are even; only when it has stayed
+// this far from the wall clock for this long (samples lost under load) does
+// the clock set it right, so that a late read of the microphone changes nothing.
+constexpr double kSoundSlack = 0.1;
+constexpr double kSoundSettle = 0.25;
+constexpr const char* kPartEnding = ".mp4.part";
 constexpr QRgb kGround = 0xFF202020;  // what the window shows where the stage draws nothing
 constexpr const char* kPreset = "veryfast";
 
@@ -42,23 +57,117 @@ struct Picture {
     std::vector<std::uint8_t> bgra;  // QImage's premultiplied ARGB32 in memory order
 };
 
+// A file being written is locked for as long as its writer lives, so that a
+// leftover can be told from the file of a recording under way in another
+// instance.
+int createLockedPart(const std::string& folder, std::string& path) {
+    std::string name = joinPath(folder, std::string("recording-XXXXXX") + kPartEnding);
+    const int fd = ::mkstemps(name.data(), static_cast<int>(std::char_traits<char>::length(kPartEnding)));
+    if (fd < 0) return -1;
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        ::unlink(name.c_str());
+        return -1;
+    }
+    path = name;
+    return fd;
+}
+
+// Removes the files that killed runs left half-written; a locked one is still being written.
+void removeLeftovers(const std::string& folder) {
+    const std::size_t ending = std::char_traits<char>::length(kPartEnding);
+    for (const FolderEntry& e : listFolder(folder)) {
+        if (e.isFolder || e.name.size() < ending || e.name.compare(e.name.size() - ending, ending, kPartEnding) != 0)
+            continue;
+        const std::string path = joinPath(folder, e.name);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
+// Where a piece of heard sound goes in the sound track.
+struct Placement {
+    std::int64_t silence = 0;  // samples of silence before it
+    int skip = 0;              // its first samples that are left out
+};
+
 // One video from start() to its end. The UI thread fills in the set-up before
 // the worker first sees it; the FFmpeg state is the worker's alone.
 struct Recording {
     int width = 0, height = 0, fps = 30;
     std::optional<AudioFormat> audioIn;
     std::string temp, target;
+    int lock = -1;  // holds the lock on `temp`
     std::atomic<bool> failed{false}, cancelled{false};
-    bool pictured = false;  // UI thread: a picture was taken, so sound counts from now
+    std::atomic<std::uint64_t> work{0};  // moves with every packet and every write to the file
 
-    ~Recording() { close(); }
+    ~Recording() {
+        close();
+        if (lock >= 0) ::close(lock);
+    }
 
     bool usable() const { return !failed && !cancelled; }
 
+    // --- the UI thread's --------------------------------------------------------
+
+    std::int64_t lastFrame = -1;      // of the last picture handed over
+    bool owed = false;                // the last capture was left out for lack of room
+    double startWall = 0;             // of the first picture
+    std::int64_t placed = 0;          // samples of sound placed, at the microphone's rate
+    double offSince = -1, offBy = 0;  // since when, and by how little, the sound has been off the clock
+
+    // Time stamps. Without sound each picture is the next frame, whatever the
+    // clock says, so a slow machine makes the same video. With sound the
+    // pictures keep to the wall clock as the sound does: a picture's frame is
+    // its moment from the first picture on, frames that come late leave the
+    // frames between to the picture before, and of two in one frame the later
+    // one stays.
+    bool clocked() const { return audioIn.has_value(); }
+    bool pictured() const { return lastFrame >= 0; }
+    std::int64_t frameAt(double wall) {
+        if (!pictured()) startWall = wall;
+        const std::int64_t frame =
+            clocked() ? std::max<std::int64_t>(0, std::llround((wall - startWall) * fps)) : lastFrame + 1;
+        lastFrame = std::max(lastFrame, frame);
+        return frame;
+    }
+
+    // Sound heard before the first picture is not kept; from then on sound
+    // follows sound, but the first samples line up with the first picture, and
+    // samples that have gone missing for good leave their time silent.
+    Placement place(int count, double wall) {
+        Placement p;
+        const double rate = audioIn->sampleRate;
+        const double heard = (wall - startWall) * rate;  // what the clock says has been heard since
+        const double behind = heard - static_cast<double>(placed + count);
+        if (placed == 0) {
+            if (behind < 0) p.skip = static_cast<int>(std::min<double>(count, std::llround(-behind)));
+            else p.silence = std::llround(behind);
+        } else if (std::abs(behind) <= kSoundSlack * rate) {
+            offSince = -1;
+        } else if (offSince < 0 || (behind > 0) != (offBy > 0)) {
+            offSince = wall;
+            offBy = behind;
+        } else {
+            if (std::abs(behind) < std::abs(offBy)) offBy = behind;
+            if (wall - offSince >= kSoundSettle) {
+                if (offBy > 0) p.silence = std::llround(offBy);
+                else p.skip = static_cast<int>(std::min<double>(count, std::llround(-offBy)));
+                offSince = -1;
+            }
+        }
+        placed += p.silence + (count - p.skip);
+        return p;
+    }
+
     // Pictures go round between the UI thread and the worker.
-    std::shared_ptr<Picture> take() {
+    std::shared_ptr<Picture> take(bool wait) {
         std::unique_lock lock(mutex);
-        returned.wait(lock, [this] { return !spare.empty() || made < kPicturesInFlight; });
+        if (wait) returned.wait(lock, [this] { return !spare.empty() || made < kPicturesInFlight; });
+        else if (spare.empty() && made >= kPicturesInFlight) return nullptr;
         if (!spare.empty()) {
             auto p = std::move(spare.back());
             spare.pop_back();
@@ -80,11 +189,20 @@ struct Recording {
     // --- the worker's ---------------------------------------------------------
 
     void open() {
-        if (!openOutput()) fail();
+        if (!usable() || !openOutput()) fail();
+    }
+
+    // Called by FFmpeg around every read and write of the file, the index moved
+    // to the front included: progress, and the end of it once cancelled.
+    static int interrupted(void* opaque) {
+        auto* rec = static_cast<Recording*>(opaque);
+        ++rec->work;
+        return rec->cancelled ? 1 : 0;
     }
 
     bool openOutput() {
         if (avformat_alloc_output_context2(&out, nullptr, "mp4", temp.c_str()) < 0 || !out) return false;
+        out->interrupt_callback = AVIOInterruptCB{&Recording::interrupted, this};
         const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
         if (!h264 || !(video = avcodec_alloc_context3(h264))) return false;
         video->width = width;
@@ -96,6 +214,7 @@ struct Recording {
         video->color_primaries = AVCOL_PRI_BT709;
         video->color_trc = AVCOL_TRC_BT709;
         video->color_range = AVCOL_RANGE_MPEG;
+        video->thread_count = kEncoderThreads;
         av_opt_set(video->priv_data, "preset", kPreset, 0);
         if (out->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (avcodec_open2(video, h264, nullptr) < 0) return false;
@@ -132,7 +251,7 @@ struct Recording {
 
         if (audioIn && !openAudio()) return false;
 
-        if (avio_open(&out->pb, temp.c_str(), AVIO_FLAG_WRITE) < 0) return false;
+        if (avio_open2(&out->pb, temp.c_str(), AVIO_FLAG_WRITE, &out->interrupt_callback, nullptr) < 0) return false;
         AVDictionary* options = nullptr;
         av_dict_set(&options, "movflags", "+faststart", 0);  // the index first
         const int written = avformat_write_header(out, &options);
@@ -170,26 +289,34 @@ struct Recording {
         return av_frame_get_buffer(sound, 0) >= 0;
     }
 
-    void encodePicture(const Picture& p) {
+    // A picture waits, converted, until the next one tells how many frames it
+    // lasts; one for the same frame takes its place.
+    void encodePicture(const Picture& p, std::int64_t frame) {
         if (!out || !usable()) return;
+        if (held >= 0 && frame > held && !writeHeld(frame)) return fail();
         if (av_frame_make_writable(yuv) < 0) return fail();
         bgra->data[0] = const_cast<std::uint8_t*>(p.bgra.data());
         if (sws_scale_frame(sws, yuv, bgra) < 0) return fail();
-        yuv->pts = frames++;  // the frame count is the clock
-        if (!write(video, vs, yuv)) fail();
-
+        held = frame;
+        ++work;
     }
 
-    void encodeSound(const float* samples, int count) {
+    void encodeSound(const float* samples, int count, std::int64_t silence) {
         if (!out || !audio || !usable()) return;
+        if (silence > 0 && !resampleSilence(silence)) return fail();
         const auto* in = reinterpret_cast<const std::uint8_t*>(samples);
-        if (!resample(&in, count) || !drainSound(false)) fail();
+        if ((count > 0 && !resample(&in, count)) || !drainSound(-1)) fail();
+        ++work;
     }
 
-    // Flushes everything and completes the file; true when it is in place.
+    // Flushes everything and completes the file; true when it is in place. The
+    // sound ends with the last picture's frame.
     bool end() {
         bool ok = out && usable();
-        if (ok && audio) ok = resample(nullptr, 0) && drainSound(true) && write(audio, as, nullptr);
+        const std::int64_t frames = held + 1;
+        if (ok && held >= 0) ok = writeHeld(frames);
+        if (ok && audio)
+            ok = resample(nullptr, 0) && drainSound(av_rescale(frames, kAudioRate, fps)) && write(audio, as, nullptr);
         if (ok) ok = write(video, vs, nullptr) && av_write_trailer(out) >= 0;
         if (ok && out->pb) ok = avio_closep(&out->pb) >= 0;
         close();
@@ -227,6 +354,25 @@ struct Recording {
     }
 
 private:
+    // The held picture for each frame up to `until`: repeated where pictures came late.
+    bool writeHeld(std::int64_t until) {
+        for (; held < until; ++held) {
+            yuv->pts = held;
+            if (!write(video, vs, yuv)) return false;
+        }
+        return true;
+    }
+
+    bool resampleSilence(std::int64_t count) {
+        const std::int64_t chunk = 4096;
+        std::vector<float> zeros(static_cast<std::size_t>(std::min(count, chunk) * audioIn->channels), 0.0f);
+        for (std::int64_t left = count; left > 0; left -= chunk) {
+            const auto* in = reinterpret_cast<const std::uint8_t*>(zeros.data());
+            if (!resample(&in, static_cast<int>(std::min(left, chunk)))) return false;
+        }
+        return true;
+    }
+
     // Converts to the encoder's rate and layout into the queue; null input flushes.
     bool resample(const std::uint8_t** in, int count) {
         const int room = swr_get_out_samples(swr, count);
@@ -244,17 +390,22 @@ private:
         return got == 0 || av_audio_fifo_write(fifo, reinterpret_cast<void**>(at.data()), got) == got;
     }
 
-    // Encodes whole AAC frames from the queue; at the end the rest, padded with silence.
-    bool drainSound(bool last) {
+    // Encodes whole AAC frames from the queue; with an end (< 0: none yet),
+    // exactly up to it: what is missing is silence, what lies beyond is left
+    // out, and the last frame may be short.
+    bool drainSound(std::int64_t end) {
         const int size = audio->frame_size;
-        while (av_audio_fifo_size(fifo) >= size || (last && av_audio_fifo_size(fifo) > 0)) {
+        const bool last = end >= 0;
+        while (last ? samples < end : av_audio_fifo_size(fifo) >= size) {
+            const int want = last ? static_cast<int>(std::min<std::int64_t>(size, end - samples)) : size;
             if (av_frame_make_writable(sound) < 0) return false;
-            const int n = av_audio_fifo_read(fifo, reinterpret_cast<void**>(sound->data), size);
+            const int n = av_audio_fifo_read(fifo, reinterpret_cast<void**>(sound->data), want);
             if (n < 0) return false;
-            if (n < size)
-                av_samples_set_silence(sound->data, n, size - n, audio->ch_layout.nb_channels, AV_SAMPLE_FMT_FLTP);
+            if (n < want)
+                av_samples_set_silence(sound->data, n, want - n, audio->ch_layout.nb_channels, AV_SAMPLE_FMT_FLTP);
+            sound->nb_samples = want;
             sound->pts = samples;
-            samples += size;
+            samples += want;
             if (!write(audio, as, sound)) return false;
         }
         return true;
@@ -269,6 +420,7 @@ private:
             if (r < 0) return false;
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
+            ++work;
             if (av_interleaved_write_frame(out, packet) < 0) return false;
         }
     }
@@ -285,7 +437,8 @@ private:
     AVFrame* bgra = nullptr;
     AVFrame* sound = nullptr;
     AVPacket* packet = nullptr;
-    std::int64_t frames = 0, samples = 0;
+    std::int64_t held = -1;  // the frame of the picture in `yuv`, not yet written
+    std::int64_t samples = 0;
     std::vector<std::vector<float>> planes;
 
     std::mutex mutex;
@@ -299,6 +452,7 @@ public:
     FfmpegEncoder(Loop& loop, Stage& stage, AudioSource& microphone)
         : loop_(loop), stage_(stage), microphone_(microphone), worker_(loop) {
         av_log_set_level(AV_LOG_ERROR);  // the libraries' progress talk is of no use to a user
+        worker_.run([folder = folder()] { removeLeftovers(folder); });
     }
 
     ~FfmpegEncoder() override {
@@ -327,10 +481,10 @@ public:
         rec->height = height_ > 0 ? height_ : kOwnHeight;
         const double aspect = stage_.stageHeight() > 0 ? stage_.stageWidth() / stage_.stageHeight() : 16.0 / 9;
         rec->width = width_ > 0 ? width_ : evenOf(kOwnHeight * aspect);
-        const std::string folder = joinPath(dataDirectory(), "video");
-        createFolder(folder);
-        rec->target = joinPath(folder, "recording.mp4");
-        rec->temp = rec->target + ".part";
+        const std::string into = folder();
+        createFolder(into);
+        rec->target = joinPath(into, "recording.mp4");
+        rec->lock = createLockedPart(into, rec->temp);
         if (withAudio) {
             std::weak_ptr<Recording> weak = rec;
             rec->audioIn = microphone_.start([this, weak](const float* samples, int frames) {
@@ -341,32 +495,25 @@ public:
         // Two pictures, thrown away, make the cached pictures at the video's
         // scale now rather than in the first frames of the play (a cache is
         // made when the same scale is asked for twice in a row).
-        auto warm = rec->take();
+        auto warm = rec->take(true);
         for (int i = 0; i < 2; ++i) paint(*rec, *warm);
         rec->giveBack(warm);
+        if (rec->lock < 0) rec->fail();  // no file to write: reported once the worker has seen it
         worker_.run([rec] { rec->open(); }, done(rec, "started"));
     }
 
-    bool recordsAudio() const override { return rec_ && rec_->audioIn.has_value(); }
+    bool recordsAudio() const override { return rec_ && rec_->clocked(); }
 
     void captureFrame() override {
-        auto rec = rec_;
-        if (!rec) return;
-        std::shared_ptr<Picture> picture = rec->take();  // waits while the worker is behind
-        paint(*rec, *picture);
-        rec->pictured = true;
-        worker_.run(
-            [rec, picture] {
-                rec->encodePicture(*picture);
-                rec->giveBack(picture);
-            },
-            done(rec, nullptr));
+        if (auto rec = rec_) capture(rec, !rec->clocked());
     }
 
     void finish() override {
         auto rec = rec_;
         if (!rec) return;
-        microphone_.stop();
+        // The last picture shows the end, so one left out is taken now.
+        if (rec->owed) capture(rec, true);
+        microphone_.stop();  // hands over what it has heard first
         worker_.run([rec] { rec->end(); }, done(rec, "encoded"));
     }
 
@@ -378,11 +525,31 @@ public:
         worker_.run([rec] { rec->abandon(); });
     }
 
+    std::uint64_t workDone() const override { return rec_ ? rec_->work.load() : 0; }
     std::string filePath() const override { return finished_; }
     void saveToGallery(const std::string&, const std::string&) override {}  // a desktop has no gallery
     VideoPlatform platform() const override { return VideoPlatform::Desktop; }
 
 private:
+    static std::string folder() { return joinPath(dataDirectory(), "video"); }
+
+    // Without sound a picture waits for room while the worker is behind: the
+    // frame count is the clock. With sound the clock runs on, so a picture
+    // without room is left out and its frame repeats the one before.
+    void capture(const std::shared_ptr<Recording>& rec, bool wait) {
+        std::shared_ptr<Picture> picture = rec->take(wait);
+        rec->owed = !picture;
+        if (!picture) return;
+        const std::int64_t frame = rec->frameAt(loop_.wallTime());
+        paint(*rec, *picture);
+        worker_.run(
+            [rec, picture, frame] {
+                rec->encodePicture(*picture, frame);
+                rec->giveBack(picture);
+            },
+            done(rec, nullptr));
+    }
+
     // The whole stage, as large as fits, centred.
     void paint(const Recording& rec, Picture& picture) {
         QImage image(picture.bgra.data(), rec.width, rec.height, rec.width * 4, QImage::Format_ARGB32_Premultiplied);
@@ -396,10 +563,15 @@ private:
     }
 
     void hear(const std::shared_ptr<Recording>& rec, const float* samples, int frames) {
-        if (rec != rec_ || !rec->pictured || frames <= 0) return;  // sound before the first picture is not kept
-        const std::size_t n = static_cast<std::size_t>(frames) * rec->audioIn->channels;
-        auto copy = std::make_shared<std::vector<float>>(samples, samples + n);
-        worker_.run([rec, copy, frames] { rec->encodeSound(copy->data(), frames); }, done(rec, nullptr));
+        if (rec != rec_ || !rec->pictured() || frames <= 0) return;
+        const Placement at = rec->place(frames, loop_.wallTime());
+        const int kept = frames - at.skip;
+        if (kept <= 0 && at.silence <= 0) return;
+        const int channels = rec->audioIn->channels;
+        auto copy = std::make_shared<std::vector<float>>(samples + static_cast<std::size_t>(at.skip) * channels,
+                                                         samples + static_cast<std::size_t>(frames) * channels);
+        worker_.run([rec, copy, kept, silence = at.silence] { rec->encodeSound(copy->data(), kept, silence); },
+                    done(rec, nullptr));
     }
 
     // The completion of a job: a failure is reported once, as soon as it is

@@ -7,6 +7,13 @@
 // a call: "ready" after load(), "started" after start(), "encoded" once the MP4
 // is complete after finish(), and "failed" when the file could not be made;
 // the encoder is idle again after "encoded" and "failed".
+//
+// Time stamps: without sound every picture is one frame, so the frame count is
+// the clock. With sound, pictures and sound both keep to the loop's wall clock,
+// at the frame rate, so that they stay together however late the frames come.
+// A file that a killed run left half-written is removed when the next encoder
+// is made.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,12 +44,19 @@ public:
     virtual void start(int fps, bool withAudio) = 0;
     // Whether the video under way records the microphone; known once start() returns.
     virtual bool recordsAudio() const = 0;
-    // Adds one picture of the whole stage as it stands. Never drops a picture:
-    // when the encoding falls behind, this waits for it.
+    // Adds one picture of the whole stage as it stands. Without sound it never
+    // drops a picture: when the encoding falls behind, this waits for it. With
+    // sound the picture before stands in for one that finds no room.
     virtual void captureFrame() = 0;
+    // Ends the video with the last picture's frame (taking one now if that was
+    // left out), the sound with it.
     virtual void finish() = 0;
     // Gives up the video under way: nothing more is reported and its file goes.
     virtual void cancel() = 0;
+
+    // Moves while the video under way is being worked on, finishing included,
+    // so that a slow machine can be told from a hung encoder.
+    virtual std::uint64_t workDone() const = 0;
 
     // The finished MP4 of the last "encoded".
     virtual std::string filePath() const = 0;

@@ -41,6 +41,9 @@ public:
     void captureFrame() override;
     void finish() override;
     void cancel() override { calls_.push_back("cancel"); }
+    // What workDone() says; a test moves it to show a slow encoder at work.
+    std::uint64_t work = 0;
+    std::uint64_t workDone() const override { return work; }
     std::string filePath() const override { return path_; }
     void saveToGallery(const std::string& fileName, const std::string& album) override;
     VideoPlatform platform() const override { return where; }
