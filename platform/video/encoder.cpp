@@ -88,10 +88,10 @@ void removeLeftovers(const std::string& folder) {
     }
 }
 
-// Where a piece of heard sound goes in the sound track.
-struct Placement {
-    std::int64_t silence = 0;  // samples of silence before it
-    int skip = 0;              // its first samples that are left out
+// A piece of the sound track: silence, then samples as heard.
+struct SoundPiece {
+    std::int64_t silence = 0;
+    std::vector<float> samples;  // interleaved
 };
 
 // One video from start() to its end. The UI thread fills in the set-up before
@@ -116,8 +116,11 @@ struct Recording {
     std::int64_t lastFrame = -1;      // of the last picture handed over
     bool owed = false;                // the last capture was left out for lack of room
     double startWall = 0;             // of the first picture
+    bool begun = false;               // some sound has been placed
     std::int64_t placed = 0;          // samples of sound placed, at the microphone's rate
     double offSince = -1, offBy = 0;  // since when, and by how little, the sound has been off the clock
+    std::vector<float> waiting;       // heard since then
+    std::int64_t waitingCount = 0;
 
     // Time stamps. Without sound each picture is the next frame, whatever the
     // clock says, so a slow machine makes the same video. With sound the
@@ -135,32 +138,67 @@ struct Recording {
         return frame;
     }
 
-    // Sound heard before the first picture is not kept; from then on sound
-    // follows sound, but the first samples line up with the first picture, and
-    // samples that have gone missing for good leave their time silent.
-    Placement place(int count, double wall) {
-        Placement p;
+    // Sound heard before the first picture is not kept. The first samples line
+    // up with the first picture; from then on sound follows sound, and the
+    // clock has a say only when the sound has stayed far from it for a while:
+    // samples lost for good leave their time silent, and sound ahead of the
+    // clock loses its surplus. While that is unsure the sound waits, so that
+    // the correction lands where the sound went off.
+    std::vector<SoundPiece> place(const float* samples, int count, double wall) {
+        std::vector<SoundPiece> pieces;
+        const int channels = audioIn->channels;
         const double rate = audioIn->sampleRate;
-        const double heard = (wall - startWall) * rate;  // what the clock says has been heard since
-        const double behind = heard - static_cast<double>(placed + count);
-        if (placed == 0) {
-            if (behind < 0) p.skip = static_cast<int>(std::min<double>(count, std::llround(-behind)));
-            else p.silence = std::llround(behind);
-        } else if (std::abs(behind) <= kSoundSlack * rate) {
+        const double behind = (wall - startWall) * rate - static_cast<double>(placed + waitingCount + count);
+        auto send = [&](std::int64_t silence, std::int64_t skip, std::vector<float> from) {
+            const auto left = static_cast<std::size_t>(std::max<std::int64_t>(0, skip)) * channels;
+            SoundPiece p{std::max<std::int64_t>(0, silence),
+                         std::vector<float>(from.begin() + static_cast<std::ptrdiff_t>(std::min(from.size(), left)),
+                                            from.end())};
+            placed += p.silence + static_cast<std::int64_t>(p.samples.size()) / channels;
+            if (p.silence > 0 || !p.samples.empty()) pieces.push_back(std::move(p));
+        };
+        auto release = [&] {
+            if (waitingCount > 0) send(0, 0, std::move(waiting));
+            waiting.clear();
+            waitingCount = 0;
             offSince = -1;
+        };
+        std::vector<float> chunk(samples, samples + static_cast<std::size_t>(count) * channels);
+        auto samplesOf = [](double v) { return static_cast<std::int64_t>(std::llround(v)); };
+        if (!begun) {
+            begun = true;
+            send(samplesOf(behind), -samplesOf(behind), std::move(chunk));
+        } else if (std::abs(behind) <= kSoundSlack * rate) {
+            release();
+            send(0, 0, std::move(chunk));
         } else if (offSince < 0 || (behind > 0) != (offBy > 0)) {
+            release();
             offSince = wall;
             offBy = behind;
+            waiting = std::move(chunk);
+            waitingCount = count;
         } else {
+            waiting.insert(waiting.end(), chunk.begin(), chunk.end());
+            waitingCount += count;
             if (std::abs(behind) < std::abs(offBy)) offBy = behind;
             if (wall - offSince >= kSoundSettle) {
-                if (offBy > 0) p.silence = std::llround(offBy);
-                else p.skip = static_cast<int>(std::min<double>(count, std::llround(-offBy)));
+                const std::int64_t by = samplesOf(offBy);
+                send(by, -by, std::move(waiting));
+                waiting.clear();
+                waitingCount = 0;
                 offSince = -1;
             }
         }
-        placed += p.silence + (count - p.skip);
-        return p;
+        return pieces;
+    }
+
+    // At the end, what waits goes as it is.
+    std::vector<SoundPiece> placeRest() {
+        std::vector<SoundPiece> pieces;
+        if (waitingCount > 0) pieces.push_back({0, std::move(waiting)});
+        waiting.clear();
+        waitingCount = 0;
+        return pieces;
     }
 
     // Pictures go round between the UI thread and the worker.
@@ -301,10 +339,11 @@ struct Recording {
         ++work;
     }
 
-    void encodeSound(const float* samples, int count, std::int64_t silence) {
+    void encodeSound(const SoundPiece& piece) {
         if (!out || !audio || !usable()) return;
-        if (silence > 0 && !resampleSilence(silence)) return fail();
-        const auto* in = reinterpret_cast<const std::uint8_t*>(samples);
+        if (piece.silence > 0 && !resampleSilence(piece.silence)) return fail();
+        const auto* in = reinterpret_cast<const std::uint8_t*>(piece.samples.data());
+        const int count = static_cast<int>(piece.samples.size()) / audioIn->channels;
         if ((count > 0 && !resample(&in, count)) || !drainSound(-1)) fail();
         ++work;
     }
@@ -514,6 +553,7 @@ public:
         // The last picture shows the end, so one left out is taken now.
         if (rec->owed) capture(rec, true);
         microphone_.stop();  // hands over what it has heard first
+        if (rec->clocked()) send(rec, rec->placeRest());
         worker_.run([rec] { rec->end(); }, done(rec, "encoded"));
     }
 
@@ -564,14 +604,13 @@ private:
 
     void hear(const std::shared_ptr<Recording>& rec, const float* samples, int frames) {
         if (rec != rec_ || !rec->pictured() || frames <= 0) return;
-        const Placement at = rec->place(frames, loop_.wallTime());
-        const int kept = frames - at.skip;
-        if (kept <= 0 && at.silence <= 0) return;
-        const int channels = rec->audioIn->channels;
-        auto copy = std::make_shared<std::vector<float>>(samples + static_cast<std::size_t>(at.skip) * channels,
-                                                         samples + static_cast<std::size_t>(frames) * channels);
-        worker_.run([rec, copy, kept, silence = at.silence] { rec->encodeSound(copy->data(), kept, silence); },
-                    done(rec, nullptr));
+        send(rec, rec->place(samples, frames, loop_.wallTime()));
+    }
+
+    void send(const std::shared_ptr<Recording>& rec, std::vector<SoundPiece> pieces) {
+        for (SoundPiece& p : pieces)
+            worker_.run([rec, piece = std::make_shared<SoundPiece>(std::move(p))] { rec->encodeSound(*piece); },
+                        done(rec, nullptr));
     }
 
     // The completion of a job: a failure is reported once, as soon as it is

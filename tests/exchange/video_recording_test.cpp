@@ -8,6 +8,8 @@
 
 #include "platform/files/files.h"
 #include "tests/support/app_harness.h"
+#include "tests/support/fake_audio.h"
+#include "tests/support/video_file.h"
 
 using namespace tavlo;
 
@@ -153,16 +155,19 @@ TEST_F(VideoRecordingTest, RecordsEveryFrameFromTheEndOfTheResetToTheLastKeyfram
     EXPECT_EQ(h.share.files()[0].mime, "video/mp4");
 }
 
+// Without sound each frame counts as 1/30 s however late it runs; with sound
+// the play keeps to the clock (see RecordingWithSoundTest).
 TEST_F(VideoRecordingTest, SoundOnlyWhenAskedAndAToastWhenNoMicrophoneIsHeard) {
     addFrames(2);
     struct Case {
         bool recordAudio, microphone;
         const char* start;
         std::vector<std::string> toasts;
+        bool fixedStep;
     } cases[] = {
-        {false, true, "start 30 silent", {}},
-        {true, true, "start 30 audio", {}},
-        {true, false, "start 30 audio", {"No microphone found, the video is recorded without sound"}},
+        {false, true, "start 30 silent", {}, true},
+        {true, true, "start 30 audio", {}, false},
+        {true, false, "start 30 audio", {"No microphone found, the video is recorded without sound"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start + std::string(c.microphone ? " with microphone" : " without"));
@@ -170,11 +175,16 @@ TEST_F(VideoRecordingTest, SoundOnlyWhenAskedAndAToastWhenNoMicrophoneIsHeard) {
         h.dialogs.clear();
         app.recordAudio = c.recordAudio;
         h.encoder.microphone = c.microphone;
+        std::vector<bool> fixed;
+        h.encoder.onCapture = [&] { fixed.push_back(h.loop.fixedStep()); };
         record("Clip", 2.1);
         ASSERT_GE(h.encoder.calls().size(), 2u);
         EXPECT_EQ(h.encoder.calls()[1], c.start);
         EXPECT_EQ(h.dialogs.toasts(), c.toasts);
         EXPECT_NE(h.dialogs.latestWithId(138), nullptr);
+        ASSERT_FALSE(fixed.empty());
+        EXPECT_EQ(std::count(fixed.begin(), fixed.end(), c.fixedStep), static_cast<long>(fixed.size()));
+        EXPECT_FALSE(h.loop.fixedStep()) << "afterwards";
     }
 }
 
@@ -315,7 +325,9 @@ TEST_F(VideoRecordingTest, AFailingOrSilentEncoderGivesTheScreenBackWithAnErrorA
     }
 }
 
-TEST_F(VideoRecordingTest, ALongPlayIsNotCutShortButAnEncoderThatNeverFinishesIs) {
+// A slow machine takes long to finish the file: the ten seconds run from the
+// encoder's last progress.
+TEST_F(VideoRecordingTest, ALongPlayAndASlowFinishAreWaitedForButAnEncoderThatStopsWorkingIsNot) {
     // Two steps of 8 s: the play outlasts the ten seconds an encoder has for a status.
     addFrames(2);
     app.transition_delay = 8;
@@ -324,11 +336,20 @@ TEST_F(VideoRecordingTest, ALongPlayIsNotCutShortButAnEncoderThatNeverFinishesIs
     h.dialogs.answer(137, "1", "Clip");
     h.advance(16.2);
     EXPECT_EQ(h.encoder.calls(), (Calls{"load", "start 30 silent", "capture 480", "finish"}));
+    // Finishing, with progress every second for half a minute.
+    for (int second = 0; second < 30; ++second) {
+        h.advance(1);
+        ++h.encoder.work;
+    }
     EXPECT_EQ(h.dialogs.latestWithId(1000), nullptr);
     EXPECT_TRUE(chromeHidden()) << "waiting for the encoder";
-    h.advance(10);
+    // Then none.
+    h.advance(9.8);
+    EXPECT_TRUE(chromeHidden());
+    h.advance(0.3);
     h.drain();
     expectScreenBack();
+    EXPECT_EQ(h.encoder.calls().back(), "cancel");
     EXPECT_NE(h.dialogs.latestWithId(1000), nullptr);
     EXPECT_TRUE(videosInFolder().empty());
 }
@@ -412,6 +433,140 @@ TEST_F(VideoRecordingTest, ACopyThatFailsTellsWhereTheVideoMayBe) {
     EXPECT_EQ(error->message, "An error occurred, your video may have been saved to " + h.encoder.filePath());
     EXPECT_EQ(h.dialogs.latestWithId(138), nullptr);
     EXPECT_TRUE(isFolder(joinPath(folder(), "Clip.mp4")));
+}
+
+// --- with sound, through the real encoder ----------------------------------------
+
+// The real encoder at a small size on the harness's loop, with a microphone
+// that hears the loop's wall clock. The coach speaks (a beep) whenever a
+// picture shows the drawing of the next keyframe, so in the file each beep
+// must start with that picture, and the two tracks must end together, however
+// late the frames come.
+class RecordingWithSoundTest : public ::testing::Test {
+protected:
+    // The real encoder, beeping at each capture that shows a new keyframe drawing.
+    class Watched : public VideoEncoder {
+    public:
+        Watched(RecordingWithSoundTest& t) : t_(t), real_(makeVideoEncoder(t.h.loop, *t.h.stage, t.mic)) {}
+        void setStatusListener(StatusListener l) override { real_->setStatusListener(std::move(l)); }
+        void load() override { real_->load(); }
+        void setDimensions(int w, int ht) override { real_->setDimensions(w, ht); }
+        void start(int fps, bool withAudio) override { real_->start(fps, withAudio); }
+        bool recordsAudio() const override { return real_->recordsAudio(); }
+        void captureFrame() override {
+            const DisplayObject* drawing = t_.app->aniTavlo->numChildren() ? t_.app->aniTavlo->getChildAt(0) : nullptr;
+            if (drawing != shown_) {
+                shown_ = drawing;
+                t_.mic.beep();
+            }
+            t_.captures.push_back(t_.h.loop.wallTime());
+            real_->captureFrame();
+        }
+        void finish() override { real_->finish(); }
+        void cancel() override { real_->cancel(); }
+        std::uint64_t workDone() const override { return real_->workDone(); }
+        std::string filePath() const override { return real_->filePath(); }
+        void saveToGallery(const std::string& f, const std::string& a) override { real_->saveToGallery(f, a); }
+        VideoPlatform platform() const override { return real_->platform(); }
+
+    private:
+        RecordingWithSoundTest& t_;
+        std::unique_ptr<VideoEncoder> real_;
+        const DisplayObject* shown_ = nullptr;
+    };
+
+    RecordingWithSoundTest() {
+        h.videoEncoder = &encoder;
+        app = &h.start();
+        app->toolbar.change_move();
+        h.advance(0.5);
+        encoder.setDimensions(192, 108);
+        app->recordAudio = true;
+        app->transition_delay = 0.6;
+        // Four keyframes, each with its drawing all over the board, and no piece on top.
+        for (int i = 0; i < app->myPlayers->numChildren(); ++i) app->myPlayers->getChildAt(i)->setVisible(false);
+        for (std::uint32_t rgb : colours) {
+            h.addStroke(rgb, -100, -100, 1700);
+            app->keyframes.addframe();
+            h.drain();
+        }
+    }
+    ~RecordingWithSoundTest() override {
+        h.drain();
+        h.app.reset();
+    }
+
+    // Records the play with frames `elapsed(i)` seconds apart; calls `during(i)` before frame i.
+    VideoFile record(const std::function<double(int)>& elapsed, const std::function<void(int)>& during = {}) {
+        DisplayObject& button = h.at("tab_sub/tabs/play_sub/record_btn");
+        Rect r = button.getBounds(h.stage.get());
+        h.tap(r.x + r.width / 2, r.y + r.height / 2);
+        h.dialogs.answer(137, "1", "Clip");
+        for (int i = 0; i < 1000 && !h.dialogs.latestWithId(138) && !h.dialogs.latestWithId(1000); ++i) {
+            if (during) during(i);
+            h.loop.lateFrame(elapsed(i));
+            h.drain();
+        }
+        return readVideoFile(joinPath(joinPath(documentsDirectory(), app->create_sport_folder), "Clip.mp4"), true);
+    }
+
+    static constexpr std::uint32_t colours[] = {0xFF0000, 0x0000FF, 0xFF00FF, 0xFFFF00};
+
+    AppHarness h;
+    FakeAudioSource mic{h.loop};
+    Watched encoder{*this};
+    SportsTavlo* app = nullptr;
+    std::vector<double> captures;  // wall times
+};
+
+// The moments at which the middle of the picture changes colour, the first picture's included.
+std::vector<double> pictureChanges(const VideoFile& v) {
+    std::vector<double> changes;
+    std::uint32_t last = 0;
+    for (const VideoFile::Picture& p : v.decoded) {
+        int apart = 0;
+        for (int shift : {0, 8, 16}) apart += std::abs(int(p.middle >> shift & 0xFF) - int(last >> shift & 0xFF));
+        if (changes.empty() || apart > 48) changes.push_back(p.at);
+        last = p.middle;
+    }
+    return changes;
+}
+
+TEST_F(RecordingWithSoundTest, SoundAndPicturesKeepTogetherHoweverLateTheFramesCome) {
+    constexpr double frame = 1.0 / 30, aacFrame = 1024.0 / 48000;
+    const double play = 4 * 0.6;  // from the first picture: keyframe 1 held, then three moves
+    struct Case {
+        const char* name;
+        std::function<double(int)> elapsed;
+        bool losesSound;
+        double span;  // of the play on the wall clock
+    } cases[] = {
+        {"no frame late", [](int) { return frame; }, false, play},
+        // The stalled frame counts as four frames on the board: the rest of the stall the play waits.
+        {"one frame 500 ms late", [](int i) { return i == 25 ? frame + 0.5 : frame; }, false, play + 0.5 - 3 * frame},
+        {"every frame 10 ms late", [](int) { return frame + 0.01; }, false, play},
+        {"the microphone loses 300 ms", [](int) { return frame; }, true, play},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        captures.clear();
+        h.dialogs.clear();
+        const VideoFile v = record(c.elapsed, [&](int i) {
+            if (c.losesSound && i == 25) mic.lose(0.3);
+        });
+        ASSERT_EQ(v.video, "h264");
+        ASSERT_EQ(v.audio, "aac");
+        ASSERT_FALSE(captures.empty());
+        EXPECT_NEAR(captures.back() - captures.front(), c.span, 1.5 * frame) << "the play keeps to the clock";
+        EXPECT_NEAR(v.videoSeconds, captures.back() - captures.front() + frame, 0.5 * frame);
+        EXPECT_NEAR(v.audioSeconds, v.videoSeconds, aacFrame);
+        // Each keyframe's picture and the word spoken as it showed.
+        const std::vector<double> pictures = pictureChanges(v), sounds = soundOnsets(v, 0.3);
+        ASSERT_EQ(pictures.size(), 4u);
+        ASSERT_EQ(sounds.size(), 4u);
+        for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(sounds[k], pictures[k], frame) << "keyframe " << k + 1;
+        h.dialogs.answer(138, "0");
+    }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ AppHarness::~AppHarness() {
 }
 
 SportsTavlo& AppHarness::construct() {
-    app = std::make_unique<SportsTavlo>(Services{loop, *stage, dialogs, device, permissions, share, encoder}, sport);
+    app = std::make_unique<SportsTavlo>(Services{loop, *stage, dialogs, device, permissions, share, *videoEncoder}, sport);
     return *app;
 }
 

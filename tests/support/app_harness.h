@@ -33,6 +33,9 @@ public:
     const int sport;
     FakeShare share;
     FakeVideoEncoder encoder{loop};
+    // The encoder the main object is built with: the double unless a test
+    // gives it another before construct(), and keeps that alive as long.
+    VideoEncoder* videoEncoder = &encoder;
     std::unique_ptr<SportsTavlo> app;
 };
 

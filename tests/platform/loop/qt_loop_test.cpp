@@ -4,6 +4,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <csignal>
 
 #include "platform/loop/qt_loop_qobject.h"
 
@@ -65,6 +66,18 @@ TEST(QtLoop, AListenerWithoutAWishKeepsTheClockTicking) {
     loop.removeFrameListener(id);
     spin(100);
     EXPECT_TRUE(loop.sleeping());
+}
+
+// A logout's SIGTERM is no death: the program is asked to end as by quit(0),
+// from the loop, so that it winds down the usual way.
+TEST(QtLoop, ASigtermEndsTheProgramFromTheLoop) {
+    QtLoop loop;
+    loop.quitOnTermination();
+    std::raise(SIGTERM);
+    EXPECT_FALSE(loop.quitRequested()) << "nothing happens inside the signal";
+    spin(5000);  // ends as soon as the program is asked to end
+    EXPECT_TRUE(loop.quitRequested());
+    EXPECT_EQ(loop.exitCode(), 0);
 }
 
 }  // namespace

@@ -1,9 +1,5 @@
 // The FFmpeg encoder for real: a moving stage recorded in the manual loop at a
 // small size, the file read back with libavformat.
-extern "C" {
-#include <libavformat/avformat.h>
-}
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,62 +8,11 @@ extern "C" {
 #include "platform/video/video.h"
 #include "tests/support/fake_audio.h"
 #include "tests/support/harness.h"
+#include "tests/support/video_file.h"
 
 using namespace tavlo;
 
 namespace {
-
-struct Probe {
-    bool opened = false;
-    AVCodecID video = AV_CODEC_ID_NONE, audio = AV_CODEC_ID_NONE;
-    AVRational rate{0, 1};
-    int width = 0, height = 0, pictures = 0, audioStreams = 0;
-    double seconds = 0;  // of the video stream
-};
-
-Probe probe(const std::string& path) {
-    Probe p;
-    AVFormatContext* in = nullptr;
-    if (avformat_open_input(&in, path.c_str(), nullptr, nullptr) < 0) return p;
-    p.opened = avformat_find_stream_info(in, nullptr) >= 0;
-    int videoIndex = -1;
-    for (unsigned i = 0; i < in->nb_streams; ++i) {
-        const AVStream* s = in->streams[i];
-        if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-            videoIndex = static_cast<int>(i);
-            p.video = s->codecpar->codec_id;
-            p.rate = s->avg_frame_rate;
-            p.width = s->codecpar->width;
-            p.height = s->codecpar->height;
-            p.seconds = s->duration * av_q2d(s->time_base);
-        } else if (s->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-            ++p.audioStreams;
-            p.audio = s->codecpar->codec_id;
-        }
-    }
-    AVPacket* packet = av_packet_alloc();
-    while (av_read_frame(in, packet) >= 0) {
-        if (packet->stream_index == videoIndex) ++p.pictures;
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-    avformat_close_input(&in);
-    return p;
-}
-
-// The first top-level box after "ftyp": "moov" when the index comes first.
-std::string boxAfterType(const std::string& path) {
-    auto bytes = readBytesNow(path);
-    if (!bytes || bytes->size() < 16) return {};
-    auto at = [&](std::size_t i) { return std::uint32_t((*bytes)[i]) << 24 | (*bytes)[i + 1] << 16 | (*bytes)[i + 2] << 8 | (*bytes)[i + 3]; };
-    std::size_t next = at(0);
-    while (next + 8 <= bytes->size()) {
-        std::string type(bytes->begin() + next + 4, bytes->begin() + next + 8);
-        if (type != "free") return type;
-        next += at(next);
-    }
-    return {};
-}
 
 class EncoderTest : public ::testing::Test {
 protected:
@@ -84,19 +29,29 @@ protected:
         encoder = makeVideoEncoder(h.loop, *h.stage, *mic);
         encoder->setStatusListener([this](const std::string& s) { statuses.push_back(s); });
     }
-    // load, start, `frames` captures one frame apart, finish.
-    void record(bool audio, int frames) {
+    // load, start, `frames` captures one frame apart.
+    void begin(bool audio, int frames, int width = 96, int height = 64) {
         encoder->load();
         h.loop.runPending();
-        encoder->setDimensions(96, 64);
+        encoder->setDimensions(width, height);
         encoder->start(30, audio);
         h.drain();
         for (int i = 0; i < frames; ++i) {
             h.advance(1.0 / 30);
             encoder->captureFrame();
         }
+    }
+    // The same, then finish.
+    void record(bool audio, int frames, int width = 96, int height = 64) {
+        begin(audio, frames, width, height);
         encoder->finish();
         h.drain();
+    }
+    std::vector<std::string> partFiles() const {
+        std::vector<std::string> names;
+        for (const FolderEntry& e : listFolder(h.dirs.dataPath("video")))
+            if (e.name.find(".part") != std::string::npos) names.push_back(e.name);
+        return names;
     }
 
     Harness h{160, 120};
@@ -121,17 +76,18 @@ TEST_F(EncoderTest, EncodesEveryCapturedFrameAsH264At30WithSoundExactlyWhenHeard
         EXPECT_FALSE(fileExists(path + ".part"));
         EXPECT_FALSE(mic->running());
 
-        Probe p = probe(path);
+        VideoFile p = readVideoFile(path);
         ASSERT_TRUE(p.opened);
-        EXPECT_EQ(p.video, AV_CODEC_ID_H264);
-        EXPECT_EQ(av_cmp_q(p.rate, AVRational{30, 1}), 0) << p.rate.num << "/" << p.rate.den;
+        EXPECT_EQ(p.video, "h264");
+        EXPECT_EQ(p.frameRateNum, 30 * p.frameRateDen) << p.frameRateNum << "/" << p.frameRateDen;
         EXPECT_EQ(p.width, 96);
         EXPECT_EQ(p.height, 64);
         EXPECT_EQ(p.pictures, 45);
-        EXPECT_NEAR(p.seconds, 1.5, 0.001);
+        EXPECT_NEAR(p.videoSeconds, 1.5, 0.001);
         EXPECT_EQ(p.audioStreams, c.heard ? 1 : 0);
-        EXPECT_EQ(p.audio, c.heard ? AV_CODEC_ID_AAC : AV_CODEC_ID_NONE);
-        EXPECT_EQ(boxAfterType(path), "moov");
+        EXPECT_EQ(p.audio, c.heard ? "aac" : "");
+        if (c.heard) EXPECT_NEAR(p.audioSeconds, 1.5, 0.001);
+        EXPECT_EQ(p.firstBox, "moov");
     }
 }
 
@@ -160,21 +116,63 @@ TEST_F(EncoderTest, ADataFolderItCannotWriteFailsAndLeavesNoFile) {
     EXPECT_FALSE(fileExists(h.dirs.dataPath("video/recording.mp4.part")));
 }
 
-TEST_F(EncoderTest, ACancelledVideoReportsNothingMoreAndLeavesNoFile) {
-    make(true);
-    encoder->load();
-    encoder->setDimensions(96, 64);
-    encoder->start(30, true);
-    h.drain();
-    for (int i = 0; i < 10; ++i) {
-        h.advance(1.0 / 30);
-        encoder->captureFrame();
+// Cancelled, or the program ends (a logout) in the middle of a video.
+TEST_F(EncoderTest, AVideoGivenUpOrLeftByTheProgramReportsNothingMoreAndLeavesNoFile) {
+    for (bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "the encoder goes");
+        statuses.clear();
+        make(true);
+        begin(true, 10);
+        EXPECT_EQ(partFiles().size(), 1u);
+        if (cancelled) {
+            encoder->cancel();
+            encoder->finish();  // nothing under way any more
+        } else {
+            encoder.reset();
+        }
+        h.drain();
+        EXPECT_EQ(statuses, (std::vector<std::string>{"ready", "started"}));
+        EXPECT_TRUE(listFolder(h.dirs.dataPath("video")).empty());
     }
-    encoder->cancel();
-    encoder->finish();  // nothing under way any more
+}
+
+// A part file left by a killed run goes when the next encoder is made; one
+// that another encoder is still writing stays, and becomes its video.
+TEST_F(EncoderTest, APartFileLeftByAKilledRunGoesAtTheNextStartButOneBeingWrittenStays) {
+    const std::string folder = h.dirs.dataPath("video");
+    ASSERT_TRUE(createFolder(folder));
+    ASSERT_TRUE(writeBytesNow(joinPath(folder, "recording-kIlLed.mp4.part"), Bytes(4096, 'x')));
+    ASSERT_TRUE(writeBytesNow(joinPath(folder, "recording.mp4"), Bytes{'v'}));
+    make(false);
+    begin(false, 10);
+    const std::vector<std::string> writing = partFiles();
+    ASSERT_EQ(writing.size(), 1u);
+    EXPECT_NE(writing[0], "recording-kIlLed.mp4.part");
+    EXPECT_TRUE(fileExists(joinPath(folder, "recording.mp4"))) << "only part files go";
+
+    // Another program starts while this one records.
+    FakeAudioSource otherMicrophone(h.loop);
+    auto other = makeVideoEncoder(h.loop, *h.stage, otherMicrophone);
     h.drain();
-    EXPECT_EQ(statuses, (std::vector<std::string>{"ready", "started"}));
-    EXPECT_TRUE(listFolder(h.dirs.dataPath("video")).empty());
+    EXPECT_EQ(partFiles(), writing);
+    encoder->finish();
+    h.drain();
+    EXPECT_EQ(statuses, (std::vector<std::string>{"ready", "started", "encoded"}));
+    EXPECT_EQ(readVideoFile(encoder->filePath()).pictures, 10);
+    EXPECT_TRUE(partFiles().empty());
+}
+
+// x264 would pick its threads by the cores, and with them its memory.
+TEST_F(EncoderTest, EncodesOnFourThreadsWhateverTheMachine) {
+    make(false);
+    record(false, 5, 320, 256);  // tall enough for x264 to use four
+    const auto bytes = readBytesNow(encoder->filePath());
+    ASSERT_TRUE(bytes);
+    // x264 writes the settings it ran with into the stream.
+    const std::string text(bytes->begin(), bytes->end());
+    const auto at = text.find(" threads=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(std::atoi(text.c_str() + at + 9), 4);
 }
 
 TEST_F(EncoderTest, ItsOwnSizeIsTheStageRenderedTenEightyHigh) {
@@ -186,7 +184,7 @@ TEST_F(EncoderTest, ItsOwnSizeIsTheStageRenderedTenEightyHigh) {
     encoder->captureFrame();
     encoder->finish();
     h.drain();
-    Probe p = probe(encoder->filePath());
+    VideoFile p = readVideoFile(encoder->filePath());
     EXPECT_EQ(p.width, 1920);
     EXPECT_EQ(p.height, 1080);
     EXPECT_EQ(p.pictures, 1);
