@@ -1,8 +1,9 @@
 // Recording a video of the real sport-14 board at 1920 x 1080. Three runs:
 // 1. a play of 300 frames through our encoder by the program's own recording,
-//    as fast as the encoder takes them (manual loop);
+//    as fast as the encoder takes them (manual loop), with the peak of resident
+//    memory above what the board holds idle;
 // 2. the same play's raw frames piped to the ffmpeg command line at the same
-//    codec settings;
+//    codec settings and thread count;
 // 3. the same recording in real time on the Qt loop at 30 frames a second: the
 //    longest time the UI thread spends on the recording in one frame (the
 //    picture of the stage and its hand-over, any wait for the worker included).
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +37,17 @@ using namespace tavlo;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1920, kHeight = 1080, kFrames = 300;
+constexpr int kEncoderThreads = 4, kLookahead = 5;  // what our encoder gives x264
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Resident memory in MB: "VmRSS" now, "VmHWM" the peak since the last resetPeak().
+double residentMb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::atof(line.c_str() + field.size() + 1) / 1024;
+    return 0;
+}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 class NoMicrophone : public AudioSource {
 public:
@@ -135,7 +147,7 @@ int main(int argc, char** argv) {
     setenv("TAVLO_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
     setenv("TAVLO_DATA_DIR", (root + "/data").c_str(), 1);
 
-    double ours = 0, ffmpeg = 0;
+    double ours = 0, ffmpeg = 0, idle = 0, peak = 0;
     std::size_t captured = 0;
     {
         ManualLoop loop;
@@ -146,12 +158,15 @@ int main(int argc, char** argv) {
         // 1. Ours: the whole recording, to the end of the copy into the sport folder.
         int alert = 0;
         board.dialogs.onAlert = [&](int id) { alert = id; };
+        idle = residentMb("VmRSS");
+        resetPeak();
         const auto t = Clock::now();
         board.record();
         loop.drain();
         while (board.app->has_played) loop.advance(1.0 / 30);
         loop.drain();
         ours = since(t);
+        peak = residentMb("VmHWM");
         captured = board.encoder->captures.size();
         if (alert != 138) std::fprintf(stderr, "the recording did not end with its file in place (alert %d)\n", alert);
 
@@ -159,7 +174,8 @@ int main(int argc, char** argv) {
         const std::string out = root + "/ffmpeg.mp4";
         const std::string command =
             "ffmpeg -loglevel error -y -f rawvideo -pix_fmt bgra -s " + std::to_string(kWidth) + "x" +
-            std::to_string(kHeight) + " -r 30 -i - -c:v libx264 -preset veryfast -vf scale=out_color_matrix=bt709 " +
+            std::to_string(kHeight) + " -r 30 -i - -c:v libx264 -preset veryfast -threads " + std::to_string(kEncoderThreads) +
+            " -rc-lookahead " + std::to_string(kLookahead) + " -vf scale=out_color_matrix=bt709 " +
             "-pix_fmt yuv420p -colorspace bt709 -color_primaries bt709 -color_trc bt709 -movflags +faststart '" + out +
             "'";
         QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
@@ -209,14 +225,17 @@ int main(int argc, char** argv) {
     const double fps = captured / ours;
     const double longestCapture = captures.empty() ? 0 : *std::max_element(captures.begin(), captures.end());
     const double longestGap = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
-    std::printf("ours: %zu frames recorded and copied in %.2f s\n", captured, ours);
-    std::printf("ffmpeg command line: %d frames in %.2f s\n", kFrames, ffmpeg);
+    std::printf("ours: %zu frames recorded and copied in %.2f s; resident memory %.0f MB idle, peak %.0f MB "
+                "(%.0f MB above idle)\n",
+                captured, ours, idle, peak, peak - idle);
+    std::printf("ffmpeg command line, %d threads: %d frames in %.2f s\n", kEncoderThreads, kFrames, ffmpeg);
     std::printf("real time: %zu captures, median %.2f ms, p99 %.2f ms, first %.2f ms, longest %.2f ms; "
                 "longest frame gap %.2f ms (frame %.1f ms)\n",
                 captures.size(), part(captures, 0.5), part(captures, 0.99), captures.empty() ? 0 : captures.front(),
                 longestCapture, longestGap, interval);
-    std::printf("video %dx%d: ours %.1f s, ffmpeg %.1f s, ratio %.2f, %.0f fps, longest stall %.1f ms\n", kWidth,
-                kHeight, ours, ffmpeg, ffmpeg / ours, fps, longestCapture);
+    std::printf("video %dx%d: ours %.1f s, ffmpeg %.1f s, ratio %.2f, %.0f fps, longest stall %.1f ms, "
+                "peak %.0f MB above idle\n",
+                kWidth, kHeight, ours, ffmpeg, ffmpeg / ours, fps, longestCapture, peak - idle);
     std::filesystem::remove_all(root);
     return 0;
 }

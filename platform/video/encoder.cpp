@@ -38,9 +38,12 @@ constexpr int kPicturesInFlight = 4;  // between the UI thread and the worker: m
 constexpr int kOwnHeight = 1080;
 constexpr int kConversionThreads = 4;  // a few: the encoder runs its own threads beside them
 // x264 would pick 1.5 threads a core, each with frames of its own: on a large
-// machine a 1080p video then holds most of a gigabyte. Four keep up with 30
-// frames a second and hold the same memory on every machine.
+// machine a 1080p video then holds most of a gigabyte. Four threads and a
+// lookahead of five frames (the preset's ten hold a hundred megabytes more)
+// keep well ahead of 30 frames a second and hold the same memory on every
+// machine.
 constexpr int kEncoderThreads = 4;
+constexpr const char* kLookahead = "5";
 constexpr int kAudioRate = 48000;
 // The sound follows its own samples, which are even; only when it has stayed
 // this far from the wall clock for this long (samples lost under load) does
@@ -254,6 +257,7 @@ struct Recording {
         video->color_range = AVCOL_RANGE_MPEG;
         video->thread_count = kEncoderThreads;
         av_opt_set(video->priv_data, "preset", kPreset, 0);
+        av_opt_set(video->priv_data, "rc-lookahead", kLookahead, 0);
         if (out->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (avcodec_open2(video, h264, nullptr) < 0) return false;
         if (!(vs = avformat_new_stream(out, nullptr))) return false;
