@@ -50,6 +50,8 @@ constexpr int kAudioRate = 48000;
 // the clock set it right, so that a late read of the microphone changes nothing.
 constexpr double kSoundSlack = 0.1;
 constexpr double kSoundSettle = 0.25;
+// That much sound stays unencoded, so that the end can still cut it to the last picture.
+constexpr int kSoundReserve = static_cast<int>(kSoundSlack * kAudioRate);
 constexpr const char* kPartEnding = ".mp4.part";
 constexpr QRgb kGround = 0xFF202020;  // what the window shows where the stage draws nothing
 constexpr const char* kPreset = "veryfast";
@@ -195,10 +197,18 @@ struct Recording {
         return pieces;
     }
 
-    // At the end, what waits goes as it is.
-    std::vector<SoundPiece> placeRest() {
+    // At the end what waits goes, but nothing past the clock: a device that
+    // hands over sound ahead of time (in large blocks rendered early) does not
+    // make the sound outlast the pictures.
+    std::vector<SoundPiece> placeRest(double wall) {
         std::vector<SoundPiece> pieces;
-        if (waitingCount > 0) pieces.push_back({0, std::move(waiting)});
+        const auto heard = static_cast<std::int64_t>(std::llround((wall - startWall) * audioIn->sampleRate));
+        const std::int64_t kept = std::clamp<std::int64_t>(heard - placed, 0, waitingCount);
+        if (kept > 0) {
+            waiting.resize(static_cast<std::size_t>(kept) * audioIn->channels);
+            pieces.push_back({0, std::move(waiting)});
+            placed += kept;
+        }
         waiting.clear();
         waitingCount = 0;
         return pieces;
@@ -433,13 +443,13 @@ private:
         return got == 0 || av_audio_fifo_write(fifo, reinterpret_cast<void**>(at.data()), got) == got;
     }
 
-    // Encodes whole AAC frames from the queue; with an end (< 0: none yet),
-    // exactly up to it: what is missing is silence, what lies beyond is left
-    // out, and the last frame may be short.
+    // Encodes whole AAC frames from the queue but for the reserve; with an end
+    // (< 0: none yet), exactly up to it: what is missing is silence, what lies
+    // beyond is left out, and the last frame may be short.
     bool drainSound(std::int64_t end) {
         const int size = audio->frame_size;
         const bool last = end >= 0;
-        while (last ? samples < end : av_audio_fifo_size(fifo) >= size) {
+        while (last ? samples < end : av_audio_fifo_size(fifo) >= size + kSoundReserve) {
             const int want = last ? static_cast<int>(std::min<std::int64_t>(size, end - samples)) : size;
             if (av_frame_make_writable(sound) < 0) return false;
             const int n = av_audio_fifo_read(fifo, reinterpret_cast<void**>(sound->data), want);
@@ -557,7 +567,7 @@ public:
         // The last picture shows the end, so one left out is taken now.
         if (rec->owed) capture(rec, true);
         microphone_.stop();  // hands over what it has heard first
-        if (rec->clocked()) send(rec, rec->placeRest());
+        if (rec->clocked()) send(rec, rec->placeRest(loop_.wallTime()));
         worker_.run([rec] { rec->end(); }, done(rec, "encoded"));
     }
 

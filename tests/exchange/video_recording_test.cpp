@@ -535,25 +535,25 @@ std::vector<double> pictureChanges(const VideoFile& v) {
 TEST_F(RecordingWithSoundTest, SoundAndPicturesKeepTogetherHoweverLateTheFramesCome) {
     constexpr double frame = 1.0 / 30, aacFrame = 1024.0 / 48000;
     const double play = 4 * 0.6;  // from the first picture: keyframe 1 held, then three moves
+    auto onTime = [](int) { return frame; };
     struct Case {
         const char* name;
         std::function<double(int)> elapsed;
-        bool losesSound;
-        double span;  // of the play on the wall clock
+        std::function<void(int)> microphone;  // before each frame
+        double span;                          // of the play on the wall clock
     } cases[] = {
-        {"no frame late", [](int) { return frame; }, false, play},
+        {"no frame late", onTime, {}, play},
         // The stalled frame counts as four frames on the board: the rest of the stall the play waits.
-        {"one frame 500 ms late", [](int i) { return i == 25 ? frame + 0.5 : frame; }, false, play + 0.5 - 3 * frame},
-        {"every frame 10 ms late", [](int) { return frame + 0.01; }, false, play},
-        {"the microphone loses 300 ms", [](int) { return frame; }, true, play},
+        {"one frame 500 ms late", [](int i) { return i == 25 ? frame + 0.5 : frame; }, {}, play + 0.5 - 3 * frame},
+        {"every frame 10 ms late", [](int) { return frame + 0.01; }, {}, play},
+        {"the microphone loses 300 ms", onTime, [&](int i) { if (i == 25) mic.lose(0.3); }, play},
+        {"the microphone's last sound comes 1.5 s early", onTime, [&](int i) { mic.ahead = i >= 70 ? 1.5 : 0; }, play},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         captures.clear();
         h.dialogs.clear();
-        const VideoFile v = record(c.elapsed, [&](int i) {
-            if (c.losesSound && i == 25) mic.lose(0.3);
-        });
+        const VideoFile v = record(c.elapsed, c.microphone);
         ASSERT_EQ(v.video, "h264");
         ASSERT_EQ(v.audio, "aac");
         ASSERT_FALSE(captures.empty());

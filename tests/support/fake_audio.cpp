@@ -42,7 +42,8 @@ float FakeAudioSource::sampleAt(double wall) {
 }
 
 void FakeAudioSource::deliver() {
-    const auto upTo = static_cast<std::int64_t>(std::floor((loop_.wallTime() - start_) * format_.sampleRate + 1e-6));
+    const auto upTo =
+        static_cast<std::int64_t>(std::floor((loop_.wallTime() + ahead - start_) * format_.sampleRate + 1e-6));
     std::vector<float> samples;
     for (; heard_ < upTo; ++heard_) {
         const double wall = start_ + static_cast<double>(heard_) / format_.sampleRate;

@@ -26,6 +26,9 @@ public:
     // The next `seconds` of sound are never handed over, as when the device's
     // buffer overran under load.
     void lose(double seconds) { lose_ += seconds; }
+    // From now on sound is handed over this far ahead of the clock, as by a
+    // device that renders large blocks early.
+    double ahead = 0;
 
 private:
     void deliver();
