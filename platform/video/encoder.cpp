@@ -21,6 +21,7 @@ extern "C" {
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/audio.h"
@@ -52,7 +53,7 @@ constexpr double kSoundSlack = 0.1;
 constexpr double kSoundSettle = 0.25;
 // That much sound stays unencoded, so that the end can still cut it to the last picture.
 constexpr int kSoundReserve = static_cast<int>(kSoundSlack * kAudioRate);
-constexpr const char* kPartEnding = ".mp4.part";
+constexpr std::string_view kPartEnding = ".mp4.part";
 constexpr QRgb kGround = 0xFF202020;  // what the window shows where the stage draws nothing
 constexpr const char* kPreset = "veryfast";
 
@@ -66,8 +67,8 @@ struct Picture {
 // leftover can be told from the file of a recording under way in another
 // instance.
 int createLockedPart(const std::string& folder, std::string& path) {
-    std::string name = joinPath(folder, std::string("recording-XXXXXX") + kPartEnding);
-    const int fd = ::mkstemps(name.data(), static_cast<int>(std::char_traits<char>::length(kPartEnding)));
+    std::string name = joinPath(folder, "recording-XXXXXX" + std::string(kPartEnding));
+    const int fd = ::mkstemps(name.data(), static_cast<int>(kPartEnding.size()));
     if (fd < 0) return -1;
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -81,10 +82,8 @@ int createLockedPart(const std::string& folder, std::string& path) {
 
 // Removes the files that killed runs left half-written; a locked one is still being written.
 void removeLeftovers(const std::string& folder) {
-    const std::size_t ending = std::char_traits<char>::length(kPartEnding);
     for (const FolderEntry& e : listFolder(folder)) {
-        if (e.isFolder || e.name.size() < ending || e.name.compare(e.name.size() - ending, ending, kPartEnding) != 0)
-            continue;
+        if (e.isFolder || !std::string_view(e.name).ends_with(kPartEnding)) continue;
         const std::string path = joinPath(folder, e.name);
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
@@ -123,9 +122,9 @@ struct Recording {
     double startWall = 0;             // of the first picture
     bool begun = false;               // some sound has been placed
     std::int64_t placed = 0;          // samples of sound placed, at the microphone's rate
-    double offSince = -1, offBy = 0;  // since when, and by how little, the sound has been off the clock
-    std::vector<float> waiting;       // heard since then
-    std::int64_t waitingCount = 0;
+    std::int64_t offBy = 0;           // the least that the sound has been off the clock since
+    double offSince = -1;             // (none when below 0)
+    std::vector<float> waiting;       // heard since then, interleaved
 
     // Time stamps. Without sound each picture is the next frame, whatever the
     // clock says, so a slow machine makes the same video. With sound the
@@ -149,69 +148,48 @@ struct Recording {
     // samples lost for good leave their time silent, and sound ahead of the
     // clock loses its surplus. While that is unsure the sound waits, so that
     // the correction lands where the sound went off.
-    std::vector<SoundPiece> place(const float* samples, int count, double wall) {
-        std::vector<SoundPiece> pieces;
+    std::optional<SoundPiece> place(const float* samples, int count, double wall) {
         const int channels = audioIn->channels;
-        const double rate = audioIn->sampleRate;
-        const double behind = (wall - startWall) * rate - static_cast<double>(placed + waitingCount + count);
-        auto send = [&](std::int64_t silence, std::int64_t skip, std::vector<float> from) {
-            const auto left = static_cast<std::size_t>(std::max<std::int64_t>(0, skip)) * channels;
-            SoundPiece p{std::max<std::int64_t>(0, silence),
-                         std::vector<float>(from.begin() + static_cast<std::ptrdiff_t>(std::min(from.size(), left)),
-                                            from.end())};
-            placed += p.silence + static_cast<std::int64_t>(p.samples.size()) / channels;
-            if (p.silence > 0 || !p.samples.empty()) pieces.push_back(std::move(p));
-        };
-        auto release = [&] {
-            if (waitingCount > 0) send(0, 0, std::move(waiting));
-            waiting.clear();
-            waitingCount = 0;
-            offSince = -1;
-        };
-        std::vector<float> chunk(samples, samples + static_cast<std::size_t>(count) * channels);
-        auto samplesOf = [](double v) { return static_cast<std::int64_t>(std::llround(v)); };
+        waiting.insert(waiting.end(), samples, samples + static_cast<std::size_t>(count) * channels);
+        const auto waited = static_cast<std::int64_t>(waiting.size() / channels);
+        const auto behind = std::llround((wall - startWall) * audioIn->sampleRate) - (placed + waited);
+        const double slack = kSoundSlack * audioIn->sampleRate;
         if (!begun) {
             begun = true;
-            send(samplesOf(behind), -samplesOf(behind), std::move(chunk));
-        } else if (std::abs(behind) <= kSoundSlack * rate) {
-            release();
-            send(0, 0, std::move(chunk));
-        } else if (offSince < 0 || (behind > 0) != (offBy > 0)) {
-            release();
+            return sendWaiting(behind);
+        }
+        if (std::abs(behind) <= slack) return sendWaiting(0);
+        if (offSince < 0 || (behind > 0) != (offBy > 0)) {
             offSince = wall;
             offBy = behind;
-            waiting = std::move(chunk);
-            waitingCount = count;
-        } else {
-            waiting.insert(waiting.end(), chunk.begin(), chunk.end());
-            waitingCount += count;
-            if (std::abs(behind) < std::abs(offBy)) offBy = behind;
-            if (wall - offSince >= kSoundSettle) {
-                const std::int64_t by = samplesOf(offBy);
-                send(by, -by, std::move(waiting));
-                waiting.clear();
-                waitingCount = 0;
-                offSince = -1;
-            }
+            return std::nullopt;
         }
-        return pieces;
+        if (std::abs(behind) < std::abs(offBy)) offBy = behind;
+        if (wall - offSince >= kSoundSettle) return sendWaiting(offBy);
+        return std::nullopt;
     }
 
     // At the end what waits goes, but nothing past the clock: a device that
     // hands over sound ahead of time (in large blocks rendered early) does not
     // make the sound outlast the pictures.
-    std::vector<SoundPiece> placeRest(double wall) {
-        std::vector<SoundPiece> pieces;
-        const auto heard = static_cast<std::int64_t>(std::llround((wall - startWall) * audioIn->sampleRate));
-        const std::int64_t kept = std::clamp<std::int64_t>(heard - placed, 0, waitingCount);
-        if (kept > 0) {
-            waiting.resize(static_cast<std::size_t>(kept) * audioIn->channels);
-            pieces.push_back({0, std::move(waiting)});
-            placed += kept;
-        }
+    std::optional<SoundPiece> placeRest(double wall) {
+        const auto heard = std::llround((wall - startWall) * audioIn->sampleRate);
+        const auto kept = std::clamp<std::int64_t>(heard - placed, 0, waiting.size() / audioIn->channels);
+        waiting.resize(static_cast<std::size_t>(kept) * audioIn->channels);
+        return sendWaiting(0);
+    }
+
+    // What waits, `by` samples later (silence first) or, below 0, earlier (its
+    // first samples left out).
+    std::optional<SoundPiece> sendWaiting(std::int64_t by) {
+        const auto skip = std::min(waiting.size(), static_cast<std::size_t>(std::max<std::int64_t>(0, -by)) *
+                                                       audioIn->channels);
+        SoundPiece piece{std::max<std::int64_t>(0, by), std::vector<float>(waiting.begin() + skip, waiting.end())};
         waiting.clear();
-        waitingCount = 0;
-        return pieces;
+        offSince = -1;
+        placed += piece.silence + static_cast<std::int64_t>(piece.samples.size() / audioIn->channels);
+        if (piece.silence == 0 && piece.samples.empty()) return std::nullopt;
+        return piece;
     }
 
     // Pictures go round between the UI thread and the worker.
@@ -621,10 +599,10 @@ private:
         send(rec, rec->place(samples, frames, loop_.wallTime()));
     }
 
-    void send(const std::shared_ptr<Recording>& rec, std::vector<SoundPiece> pieces) {
-        for (SoundPiece& p : pieces)
-            worker_.run([rec, piece = std::make_shared<SoundPiece>(std::move(p))] { rec->encodeSound(*piece); },
-                        done(rec, nullptr));
+    void send(const std::shared_ptr<Recording>& rec, std::optional<SoundPiece> piece) {
+        if (!piece) return;
+        worker_.run([rec, p = std::make_shared<SoundPiece>(std::move(*piece))] { rec->encodeSound(*p); },
+                    done(rec, nullptr));
     }
 
     // The completion of a job: a failure is reported once, as soon as it is
