@@ -11,6 +11,7 @@ extern "C" {
 #include <QPainter>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,17 +68,21 @@ struct Picture {
 // leftover can be told from the file of a recording under way in another
 // instance.
 int createLockedPart(const std::string& folder, std::string& path) {
-    std::string name = joinPath(folder, "recording-XXXXXX" + std::string(kPartEnding));
-    const int fd = ::mkstemps(name.data(), static_cast<int>(kPartEnding.size()));
-    if (fd < 0) return -1;
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string name = joinPath(folder, "recording-XXXXXX" + std::string(kPartEnding));
+        const int fd = ::mkstemps(name.data(), static_cast<int>(kPartEnding.size()));
+        if (fd < 0) return -1;
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        // Between its making and its lock a sweep may have taken it for a leftover.
+        struct stat locked {}, named {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &locked) == 0 && ::stat(name.c_str(), &named) == 0 &&
+            locked.st_ino == named.st_ino && locked.st_dev == named.st_dev) {
+            path = name;
+            return fd;
+        }
         ::close(fd);
-        ::unlink(name.c_str());
-        return -1;
     }
-    path = name;
-    return fd;
+    return -1;
 }
 
 // Removes the files that killed runs left half-written; a locked one is still being written.
