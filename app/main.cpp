@@ -2,6 +2,7 @@
 
 #include "app/sports_tavlo.h"
 #include "platform/audio/audio.h"
+#include "platform/files/files.h"
 #include "platform/invoke/invoke.h"
 #include "platform/qt/application.h"
 
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
 
     auto share = tavlo::makeDesktopShare();
     auto microphone = tavlo::makeMicrophone();
-    auto encoder = tavlo::makeVideoEncoder(application.loop(), application.stage(), *microphone);
+    auto encoder = tavlo::makeVideoEncoder(application.loop(), application.stage(), *microphone,
+                                           tavlo::joinPath(tavlo::SportsTavlo::storage_folder(TAVLO_PROGRAM_SPORT), "video"));
     tavlo::SportsTavlo app(tavlo::Services{application.loop(), application.stage(), application.dialogs(),
                                            application.device(), application.permissions(), *share, *encoder},
                            TAVLO_PROGRAM_SPORT);

@@ -485,10 +485,11 @@ private:
 
 class FfmpegEncoder : public VideoEncoder {
 public:
-    FfmpegEncoder(Loop& loop, Stage& stage, AudioSource& microphone)
-        : loop_(loop), stage_(stage), microphone_(microphone), worker_(loop) {
+    FfmpegEncoder(Loop& loop, Stage& stage, AudioSource& microphone, std::string folder)
+        : loop_(loop), stage_(stage), microphone_(microphone),
+          folder_(folder.empty() ? joinPath(dataDirectory(), "video") : std::move(folder)), worker_(loop) {
         av_log_set_level(AV_LOG_ERROR);  // the libraries' progress talk is of no use to a user
-        worker_.run([folder = folder()] { removeLeftovers(folder); });
+        worker_.run([folder = folder_] { removeLeftovers(folder); });
     }
 
     ~FfmpegEncoder() override {
@@ -517,7 +518,7 @@ public:
         rec->height = height_ > 0 ? height_ : kOwnHeight;
         const double aspect = stage_.stageHeight() > 0 ? stage_.stageWidth() / stage_.stageHeight() : 16.0 / 9;
         rec->width = width_ > 0 ? width_ : evenOf(kOwnHeight * aspect);
-        const std::string into = folder();
+        const std::string& into = folder_;
         createFolder(into);
         rec->target = joinPath(into, "recording.mp4");
         rec->lock = createLockedPart(into, rec->temp);
@@ -568,8 +569,6 @@ public:
     VideoPlatform platform() const override { return VideoPlatform::Desktop; }
 
 private:
-    static std::string folder() { return joinPath(dataDirectory(), "video"); }
-
     // Without sound a picture waits for room while the worker is behind: the
     // frame count is the clock. With sound the clock runs on, so a picture
     // without room is left out and its frame repeats the one before.
@@ -641,13 +640,15 @@ private:
     int width_ = 0, height_ = 0;
     std::shared_ptr<Recording> rec_;
     std::string finished_;
+    const std::string folder_;  // the recording's working files
     Worker worker_;  // last: its queued work finishes before the rest goes
 };
 
 }  // namespace
 
-std::unique_ptr<VideoEncoder> makeVideoEncoder(Loop& loop, Stage& stage, AudioSource& microphone) {
-    return std::make_unique<FfmpegEncoder>(loop, stage, microphone);
+std::unique_ptr<VideoEncoder> makeVideoEncoder(Loop& loop, Stage& stage, AudioSource& microphone,
+                                               const std::string& folder) {
+    return std::make_unique<FfmpegEncoder>(loop, stage, microphone, folder);
 }
 
 }  // namespace tavlo

@@ -66,7 +66,9 @@ public:
 };
 
 // The FFmpeg encoder for the program's stage, converting and encoding on a
-// worker thread of `loop`.
-std::unique_ptr<VideoEncoder> makeVideoEncoder(Loop& loop, Stage& stage, AudioSource& microphone);
+// worker thread of `loop`. Its working files go to `folder` (by default
+// "video" in the storage folder); each sport's program gives its own.
+std::unique_ptr<VideoEncoder> makeVideoEncoder(Loop& loop, Stage& stage, AudioSource& microphone,
+                                               const std::string& folder = {});
 
 }  // namespace tavlo
