@@ -35,6 +35,7 @@ void Menus::animate_hc_show() {
     menu->setVisible(true);
     add_menu_listeners();
     app.myPlay->setMouseChildren(false);
+    shield(true);
     app.stage.addEventListener(EventType::Click, this, &Menus::stage_menu_closer);
     app.hc_on = true;
     // Entering frame 1 first, in case the clip has not shown a frame yet:
@@ -48,10 +49,28 @@ void Menus::animate_hc_hide() {
     if (!app.hc_on || menu->currentFrame() != kMenuOpenFrame) return;
     app.stage.removeEventListener(EventType::Click, this, &Menus::stage_menu_closer);
     app.myPlay->setMouseChildren(true);
+    shield(false);
     remove_menu_listeners();
     app.hc_on = false;
     menu->gotoAndStop(kMenuOpenFrame);
     menu->play();
+}
+
+void Menus::shield(bool on) {
+    if (!shield_) {
+        if (!on) return;
+        shield_ = std::make_shared<Shape>();
+        shield_->setName("menu_shield");
+        // Beyond any stage size; never painted, only hit.
+        constexpr double far = 1e5;
+        shield_->graphics().beginFill(0x000000, 0);
+        shield_->graphics().drawRect(-far, -far, 2 * far, 2 * far);
+        shield_->graphics().endFill();
+        shield_->setAlpha(0);
+    }
+    if (on == (shield_->parent() != nullptr)) return;
+    if (on) app.root->addChildAt(shield_, app.root->getChildIndex(app.hcsettings_mc));
+    else shield_->parent()->removeChild(shield_.get());
 }
 
 void Menus::stage_menu_closer(Event& e) {

@@ -1,5 +1,7 @@
 #pragma once
 // The options menu `hcsettings_mc` with its six entries, and the playbook menu.
+#include <memory>
+
 #include "platform/display/display.h"
 
 namespace tavlo {
@@ -31,8 +33,12 @@ public:
 private:
     // The operation of entry i.
     void run_entry(int i);
+    // Shown under the menu while it opens or is open: a tap anywhere else
+    // lands on it, so no button or piece under it runs, and only closes the menu.
+    void shield(bool on);
 
     SportsTavlo& app;
+    std::shared_ptr<Shape> shield_;
 };
 
 }  // namespace tavlo

@@ -427,16 +427,20 @@ std::shared_ptr<Clip> make_menu() {
         for (const char* name : kMenuButtons) self->getChildByName(name)->setVisible(shown);
         self->getChildByName("mybg")->setVisible(shown);
     };
-    auto quiet_labels = [self] {
-        auto* labels = self->getChild<Container>("myenglish_mc");
+    // The drawn words of every language, with everything inside them.
+    auto quiet = [](Container* labels) {
         labels->setMouseEnabled(false);
         labels->setMouseChildren(false);
         for (const auto& c : labels->children()) c->setMouseEnabled(false);
     };
-    menu->addFrameScript(kMenuClosedFrame, [self, show_entries, quiet_labels] {
+    auto quiet_labels = [self, quiet] { quiet(self->getChild<Container>("myenglish_mc")); };
+    auto quiet_label_clips = [self, quiet] {
+        for (const Art& a : menu_label_clips()) quiet(self->getChild<Container>(a.id));
+    };
+    menu->addFrameScript(kMenuClosedFrame, [self, show_entries, quiet_labels, quiet_label_clips] {
         self->stop();
         show_entries(false);
-        for (const Art& a : menu_label_clips()) self->getChildByName(a.id)->setMouseEnabled(false);
+        quiet_label_clips();
         quiet_labels();
     });
     menu->addFrameScript(kMenuShowFrame, [show_entries] { show_entries(true); });

@@ -2,6 +2,9 @@
 // meanwhile, the playbook list and its rows over the sport folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "platform/files/files.h"
 #include "symbols/screen.h"
 #include "tests/support/app_harness.h"
@@ -121,10 +124,10 @@ TEST_F(OptionsMenu, AClickAnywhereClosesItAndTheBoardTakesNoTouchesMeanwhile) {
     const Point before = {app.myPlayers->getChildByName("b1")->x(), app.myPlayers->getChildByName("b1")->y()};
 
     toggle();
-    // Nothing inside the board takes the touch, already while opening.
-    EXPECT_EQ(h.stage->objectUnderPoint(piece.x, piece.y), app.myPlay);
+    // Nothing on the board takes the touch, already while opening.
+    EXPECT_FALSE(app.myPlay->contains(h.stage->objectUnderPoint(piece.x, piece.y)));
     run_until_rest();
-    EXPECT_EQ(h.stage->objectUnderPoint(piece.x, piece.y), app.myPlay);
+    EXPECT_FALSE(app.myPlay->contains(h.stage->objectUnderPoint(piece.x, piece.y)));
 
     h.drag(piece.x, piece.y, piece.x + 40, piece.y + 40);
     EXPECT_FALSE(app.hc_on);
@@ -133,6 +136,103 @@ TEST_F(OptionsMenu, AClickAnywhereClosesItAndTheBoardTakesNoTouchesMeanwhile) {
     run_until_rest();
     EXPECT_EQ(menu.currentFrame(), kMenuClosedFrame);
     EXPECT_TRUE(app.myPlay->mouseChildren());
+}
+
+// A tap outside the open menu closes it and does nothing else, whatever lies
+// under the finger: a toolbar button, a strip button or the board.
+TEST_F(OptionsMenu, ATapOutsideOnlyClosesIt) {
+    struct Case {
+        const char* path;
+        int tool;  // the tool whose page shows the button
+    };
+    const Case cases[] = {
+        {"color1/playbook_btn", 1},           {"color1/move_select", 1},
+        {"color1/doodle_select", 1},          {"color1/open_menu", 1},
+        {"color1/opt_menu", 1},               {"tab_sub/tabs/move_sub/plus_btn", 1},
+        {"tab_sub/tabs/move_sub/neutral_zone_btn", 1}, {"tab_sub/tabs/play_sub/scale_up", 2},
+        {"tab_sub/tabs/play_sub/add_objects", 2},     {"tab_sub/tabs/text_sub/set_text", 3},
+        {"tab_sub/tabs/tool_sub/circle_btn", 4},  {"myPlay/myPlayers/b3", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (app.current_tool_menu != c.tool) {
+            if (c.tool == 1) app.toolbar.change_transition();
+            if (c.tool == 2) app.toolbar.change_move();
+            if (c.tool == 3) app.toolbar.change_text();
+            if (c.tool == 4) app.toolbar.change_scribble();
+            h.advance(1);
+        }
+        toggle();
+        run_until_rest();
+        h.dialogs.clear();
+        const double scale = app.myPlay->scaleX(), strip = app.tab_sub->y();
+        const bool rename = app.isrename;
+        Rect r = h.at(c.path).getBounds(h.stage.get());
+        ASSERT_FALSE(menu.hitTestPoint(r.x + r.width / 2, r.y + r.height / 2)) << "under the menu itself";
+        h.tap(r.x + r.width / 2, r.y + r.height / 2);
+        h.drain();
+        EXPECT_FALSE(app.hc_on);
+        run_until_rest();
+        h.advance(1);
+        EXPECT_EQ(menu.currentFrame(), kMenuClosedFrame);
+        EXPECT_TRUE(h.dialogs.shown().empty());
+        EXPECT_TRUE(h.dialogs.toasts().empty());
+        EXPECT_EQ(app.current_tool_menu, c.tool);
+        EXPECT_EQ(app.myPlay->scaleX(), scale);
+        EXPECT_EQ(app.tab_sub->y(), strip);
+        EXPECT_EQ(app.isrename, rename);
+        // Closed, the same tap does its own work again.
+        EXPECT_NE(h.stage->objectUnderPoint(r.x + r.width / 2, r.y + r.height / 2)->name(), "menu_shield");
+    }
+}
+
+// The drawn words of each entry, in a language of every kind: a tap on any of
+// them reaches the entry under it.
+TEST_F(OptionsMenu, EveryLabelGlyphLetsTheTapThroughToItsEntry) {
+    struct Case {
+        const char* code;
+        const char* labels;  // what shows the words
+    };
+    const Case cases[] = {{"ko", "korea_lang"}, {"zh-CN", "chinas_mc"}, {"zh-TW", "chinat_mc"},
+                          {"ja", "japan_mc"},   {"de", "myenglish_mc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        app.languages.set_langugage(c.code);
+        toggle();
+        run_until_rest();
+        auto& labels = *menu.getChild<Container>(c.labels);
+        ASSERT_TRUE(labels.visible());
+        // The boxes of the words: the drawing's own hits, or each field's laid-out text.
+        std::vector<Rect> glyphs;
+        if (std::string(c.labels) == "myenglish_mc") {
+            for (const auto& child : labels.children()) {
+                auto* field = dynamic_cast<TextField*>(child.get());
+                ASSERT_NE(field, nullptr);
+                Rect box = field->getBounds(h.stage.get());
+                const double sx = box.width / field->boxWidth(), sy = box.height / field->boxHeight();
+                const double high = std::min(field->textHeight(), field->boxHeight());
+                glyphs.push_back({box.x, box.y, field->textWidth() * sx, high * sy});
+            }
+        } else {
+            glyphs.push_back(labels.getBounds(h.stage.get()));
+        }
+        std::map<std::string, int> reached;
+        for (const Rect& g : glyphs)
+            for (double y = g.y + 0.5; y < g.bottom(); y += 1.5)
+                for (double x = g.x + 0.5; x < g.right(); x += 1.5) {
+                    if (!labels.hitTestPoint(x, y, true)) continue;  // between the strokes
+                    for (const char* entry : Menus::entries) {
+                        DisplayObject* button = menu.getChildByName(entry);
+                        if (!button->hitTestPoint(x, y, false)) continue;
+                        DisplayObject* under = h.stage->objectUnderPoint(x, y);
+                        ASSERT_EQ(under, button) << entry << " at " << x << ", " << y;
+                        ++reached[entry];
+                    }
+                }
+        for (const char* entry : Menus::entries) EXPECT_GT(reached[entry], 10) << entry;
+        toggle();
+        run_until_rest();
+    }
 }
 
 TEST_F(OptionsMenu, EntriesAreReachableOnlyWhenOpenAndTheirLabelsTakeNoTouches) {
