@@ -115,7 +115,7 @@ void Settings::getValue() {
     });
     const std::optional<std::string> stored = store_->get(record_key);
     if (!stored) {
-        app.languages.set_langugage(app.device.languageCode());
+        app.languages.set_langugage(Languages::code_for_system(app.device.languageCode()));
         return;
     }
     const std::vector<std::string> f = settings_fields(*stored);
@@ -150,7 +150,7 @@ void Settings::getValue() {
     if (is(2, "true")) change_fullscreen();
     if (is(3, "false")) app.letters.change_playlines();
     if (is(4, "true")) app.letters.change_coverage();
-    app.languages.set_langugage(has(10) ? f[10] : app.device.languageCode());
+    app.languages.set_langugage(has(10) ? f[10] : Languages::code_for_system(app.device.languageCode()));
     if (area) app.views.slide_play_area_file(*area, background);
     if (is(12, "true")) app.letters.change_triangles();
     if (has(6)) app.letters.handle_team_color_file(0, f[6]);

@@ -52,6 +52,24 @@ std::optional<std::size_t> Languages::row_accepting(std::string_view code) {
     return std::nullopt;
 }
 
+std::string Languages::code_for_system(std::string_view code) {
+    if (row_accepting(code)) return std::string(code);
+    // A language of two or three small letters, "_" and a region.
+    const std::size_t cut = code.find('_');
+    if (cut < 2 || cut > 3 || cut + 1 >= code.size()) return std::string(code);
+    const std::string_view language = code.substr(0, cut);
+    for (char c : language)
+        if (c < 'a' || c > 'z') return std::string(code);
+    std::optional<std::size_t> found;
+    for (std::size_t row = 0; row < languages.size(); ++row) {
+        const std::string_view own = languages[row].code;
+        if (own.substr(0, own.find_first_of("-_")) != language) continue;
+        if (found) return std::string(code);  // Chinese: the script decides, not the language
+        found = row;
+    }
+    return std::string(found ? languages[*found].code : code);
+}
+
 std::string_view Languages::code_of_row(std::size_t row) { return languages.at(row).code; }
 
 const LanguageTable& Languages::table_of_row(std::size_t row) { return languages.at(row).table(); }

@@ -45,6 +45,11 @@ public:
     // The row of the language list whose table accepts `code`, compared as
     // exact text; nothing for a code no table accepts.
     static std::optional<std::size_t> row_accepting(std::string_view code);
+    // What a first start applies for the system's language code: the code
+    // itself when a table accepts it; otherwise, for a language-region code
+    // such as "it_IT" or "es_MX", the code of the one row of that language
+    // ("it", "es"); anything else unchanged.
+    static std::string code_for_system(std::string_view code);
     // The code the language list sets for a row.
     static std::string_view code_of_row(std::size_t row);
     // The table of a row of the language list.

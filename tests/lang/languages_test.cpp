@@ -102,6 +102,24 @@ TEST(LanguageCodes, ExactCodesChooseTheirTable) {
         EXPECT_EQ(Languages::code_of_row(row), list_codes[row]);
 }
 
+// A first start on a system whose language has a table but whose region the
+// table does not list takes the table of its language.
+TEST(LanguageCodes, ASystemCodeFallsBackToTheRowOfItsLanguage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"it_IT", "it"},  {"cs_CZ", "cs-CZ"}, {"es_MX", "es"},   {"en_US", "en"},   {"en_GB", "en"},
+        {"pt_AO", "pt"},  {"de_BE", "de"},    {"ko_KP", "ko"},   {"nl_SR", "nl"},
+        // Accepted as they are.
+        {"fr_CA", "fr_CA"}, {"ja_JP", "ja_JP"}, {"zh-TW", "zh-TW"}, {"de", "de"},
+        // No language-region code, or no table for the language: unchanged.
+        {"cs", "cs"},     {"it-IT", "it-IT"}, {"IT_it", "IT_it"}, {"ru_RU", "ru_RU"}, {"zh_SG", "zh_SG"},
+        {"_IT", "_IT"},   {"it_", "it_"},     {"", ""},
+    };
+    for (const auto& [system, applied] : cases) {
+        SCOPED_TRACE(system);
+        EXPECT_EQ(Languages::code_for_system(system), applied);
+    }
+}
+
 class LanguageChoice : public ::testing::Test {
 protected:
     std::string stored_code() const {
@@ -335,6 +353,22 @@ TEST_F(LanguageChoice, FirstStartFollowsTheSystemAndTheNextStartTheRecord) {
     EXPECT_EQ(again.mylang, "fr_CA");
     EXPECT_EQ(again.ui.get("answer_yes"), yes);
     EXPECT_EQ(label("new1"), french.menu_labels[0]);
+}
+
+TEST_F(LanguageChoice, FirstStartInARegionTheTableDoesNotListTakesItsLanguage) {
+    h.device.setLanguageCode("it_IT");
+    SportsTavlo& app = h.start();
+    EXPECT_EQ(app.mylang, "it");
+    EXPECT_EQ(stored_code(), "it");
+    EXPECT_EQ(label("new1"), Languages::table_of_row(6).menu_labels[0]);
+    EXPECT_NE(app.ui.get("answer_yes"), "Yes");
+
+    // Only the first start follows the system; a stored choice stays as it is.
+    choose("0");
+    h.device.setLanguageCode("es_MX");
+    SportsTavlo& again = restart();
+    EXPECT_EQ(again.mylang, "cs-CZ");
+    EXPECT_EQ(label("new1"), Languages::table_of_row(0).menu_labels[0]);
 }
 
 TEST_F(LanguageChoice, FirstStartOnAnUnacceptedCodeKeepsTheStartValues) {
