@@ -51,7 +51,8 @@ public:
     // are handled while no handler is set are dropped.
     void setCloseHandler(CloseHandler handler);
 
-    // A short message that goes away by itself; a new toast replaces the last.
+    // A short message that goes away by itself; one shown while another is up
+    // follows it, so every toast is seen in the order shown.
     virtual void toast(const std::string& text) = 0;
 
     virtual void alert(int id, const std::string& title, const std::string& message,

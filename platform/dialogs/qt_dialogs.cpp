@@ -461,7 +461,7 @@ Toast::Toast(QWidget* window) : QLabel(window) {
     fade_->setDuration(fadeMs);
     fade_->setStartValue(1.0);
     fade_->setEndValue(0.0);
-    connect(fade_, &QPropertyAnimation::finished, this, &QWidget::hide);
+    connect(fade_, &QPropertyAnimation::finished, this, &Toast::finish);
     hold_.setSingleShot(true);
     hold_.setInterval(holdMs);
     connect(&hold_, &QTimer::timeout, fade_, [this] { fade_->start(); });
@@ -469,6 +469,25 @@ Toast::Toast(QWidget* window) : QLabel(window) {
 }
 
 void Toast::showText(const QString& text) {
+    if (isVisible() && hold_.isActive()) {
+        if (text == this->text()) hold_.start();
+        else if (waiting_.empty() || waiting_.back() != text) waiting_.push_back(text);
+        return;
+    }
+    present(text);
+}
+
+void Toast::finish() {
+    hold_.stop();
+    fade_->stop();
+    hide();
+    if (waiting_.empty()) return;
+    const QString next = waiting_.front();
+    waiting_.pop_front();
+    present(next);
+}
+
+void Toast::present(const QString& text) {
     QWidget* window = parentWidget();
     const SheetLook look = lookFor(window, DialogTheme::Light);
     const int u = look.unit;

@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -131,20 +132,29 @@ private:
 };
 
 // The toast: a rounded label near the bottom of the window that fades out by
-// itself; a new text replaces the one showing and starts the time again.
+// itself. A text that comes while another is being read waits its turn (the
+// same text again only keeps it up longer); one that comes while it fades
+// shows at once.
 class Toast : public QLabel {
     Q_OBJECT
 public:
     explicit Toast(QWidget* window);
     void showText(const QString& text);
+    // Ends the text showing as its time running out does, and shows the next.
+    void finish();
+    // Texts waiting their turn.
+    const std::deque<QString>& waiting() const { return waiting_; }
 
     static constexpr int holdMs = 2000;
     static constexpr int fadeMs = 400;
 
 private:
+    void present(const QString& text);
+
     QGraphicsOpacityEffect* opacity_;
     QPropertyAnimation* fade_;
     QTimer hold_;
+    std::deque<QString> waiting_;
 };
 
 }  // namespace tavlo

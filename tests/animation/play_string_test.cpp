@@ -223,6 +223,18 @@ TEST_F(PlayStringTest, LayoutLocksRotationOnceAndTweensTheBoard) {
     EXPECT_TRUE(h.dialogs.toasts().empty());
 }
 
+// Both toasts of the open are shown, in the order the coach should read them.
+TEST_F(PlayStringTest, OpeningAPlayWithItsLayoutToastsTheLockThenTheName) {
+    keyframes({"1,2", "3,4"}, {"1", "0"});
+    app.animation_array = {app.play_string.write_play_form()};
+    app.animation_name_array = {"Corner"};
+    app.istransform = true;
+    app.isrotate = true;
+    h.dialogs.clear();
+    app.play_string.handle_animated_list(0);
+    EXPECT_EQ(h.dialogs.toasts(), (std::vector<std::string>{"Screen rotation locked", "Corner"}));
+}
+
 TEST_F(PlayStringTest, LayoutIsLeftAloneWhileTheOptionIsOff) {
     app.istransform = false;
     const double x = app.myPlay->x();

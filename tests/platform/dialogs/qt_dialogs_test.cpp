@@ -290,16 +290,33 @@ TEST_F(QtDialogsTest, TextViewReportsTheTextItHolds) {
     EXPECT_EQ(got[0], (std::pair<int, std::string>{0, "Press high\nthen drop — fast"}));
 }
 
-TEST_F(QtDialogsTest, ANewToastReplacesTheOneShowing) {
-    dialogs->toast("Play has been saved");
-    dialogs->toast("Deleted Corner");
+// Two toasts in one handler (a play opened with its layout, then its name):
+// both are seen, one after the other.
+TEST_F(QtDialogsTest, ToastsShowOneAfterAnother) {
+    dialogs->toast("Screen rotation locked");
+    dialogs->toast("Corner");
+    dialogs->toast("Corner");  // the same again adds nothing
     auto toasts = window.findChildren<Toast*>();
     ASSERT_EQ(toasts.size(), 1);
-    EXPECT_TRUE(toasts[0]->isVisible());
-    EXPECT_EQ(toasts[0]->text(), "Deleted Corner");
-    EXPECT_TRUE(window.rect().contains(toasts[0]->geometry()));
-    EXPECT_TRUE(toasts[0]->testAttribute(Qt::WA_TransparentForMouseEvents));
+    Toast* toast = toasts[0];
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->text(), "Screen rotation locked");
+    EXPECT_TRUE(window.rect().contains(toast->geometry()));
+    EXPECT_TRUE(toast->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(sheet(), nullptr);  // a toast is no dialog
+    EXPECT_EQ(toast->waiting().size(), 1u);
+
+    toast->finish();  // its time is up
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->text(), "Corner");
+    EXPECT_TRUE(window.rect().contains(toast->geometry()));
+    toast->finish();
+    EXPECT_FALSE(toast->isVisible());
+    EXPECT_TRUE(toast->waiting().empty());
+
+    dialogs->toast("Play has been saved");  // nothing up: at once
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->text(), "Play has been saved");
 }
 
 TEST_F(QtDialogsTest, TextSizeFollowsTheWindowWithinReadableBounds) {
