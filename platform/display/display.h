@@ -541,6 +541,10 @@ public:
     void touchBegin(int id, double x, double y, bool primary);
     void touchMove(int id, double x, double y, bool primary);
     void touchEnd(int id, double x, double y, bool primary);
+    // Ends a touch that something else took over (a dialog, the system) where
+    // it was last seen: its end and, for the primary one, the pointer's
+    // release, but no tap.
+    void touchCancel(int id, bool primary);
     void mouseDown(double x, double y);
     void mouseMove(double x, double y);
     void mouseUp(double x, double y);

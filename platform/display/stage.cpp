@@ -241,6 +241,18 @@ void Stage::touchEnd(int id, double x, double y, bool primary) {
     }
 }
 
+void Stage::touchCancel(int id, bool primary) {
+    const auto at = impl_->touches.find(id);
+    if (at == impl_->touches.end()) return;
+    const Point p = at->second;
+    // The release of a press that is no tap: nothing may take it for a click.
+    if (primary) {
+        impl_->downTarget.reset();
+        impl_->downRaw = nullptr;
+    }
+    touchEnd(id, p.x, p.y, primary);
+}
+
 void Stage::mouseDown(double x, double y) {
     impl_->pointer = Point{x, y};
     Held t = under(*this, x, y);

@@ -5,8 +5,11 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTouchEvent>
 #include <QWheelEvent>
+#include <utility>
+#include <vector>
 
 #include "platform/display/canvas_impl.h"
 #include "platform/loop/loop.h"
@@ -88,15 +91,34 @@ bool StageWindow::event(QEvent* e) {
         }
         return true;
     }
+    case QEvent::WindowBlocked:
+    case QEvent::UngrabMouse:
+        endPresses();
+        return QWidget::event(e);
     default:
         return QWidget::event(e);
     }
 }
 
+void StageWindow::endPresses() {
+    std::vector<std::pair<int, bool>> ended;  // touch id, primary
+    if (mouseDown_) ended.emplace_back(kMouseTouchId, mousePrimary_);
+    for (const auto& [id, t] : touches_) ended.emplace_back(id, t.primary);
+    mouseDown_ = false;
+    touches_.clear();
+    if (ended.empty()) return;
+    // A press handler opens the dialog: it finishes before its press ends.
+    QPointer<StageWindow> self(this);
+    Loop::current().post([self, ended] {
+        if (!self) return;
+        for (const auto& [id, primary] : ended) self->stage_.touchCancel(id, primary);
+    });
+}
+
 void StageWindow::touch(QTouchEvent* e) {
     if (e->type() == QEvent::TouchCancel) {
         // Cancelled fingers end where they were last seen, so nothing they drag jumps.
-        for (auto& [id, t] : touches_) stage_.touchEnd(id, t.x, t.y, t.primary);
+        for (auto& [id, t] : touches_) stage_.touchCancel(id, t.primary);
         touches_.clear();
         return;
     }
@@ -136,19 +158,20 @@ void StageWindow::mousePressEvent(QMouseEvent* e) {
     // Touch screens send their own touch events; Qt's mouse copies of them are dropped.
     if (e->source() != Qt::MouseEventNotSynthesized || e->button() != Qt::LeftButton || mouseDown_) return;
     mouseDown_ = true;
-    stage_.touchBegin(kMouseTouchId, e->position().x(), e->position().y(), touches_.empty());
+    mousePrimary_ = touches_.empty();
+    stage_.touchBegin(kMouseTouchId, e->position().x(), e->position().y(), mousePrimary_);
 }
 
 void StageWindow::mouseMoveEvent(QMouseEvent* e) {
     if (e->source() != Qt::MouseEventNotSynthesized) return;
-    if (mouseDown_) stage_.touchMove(kMouseTouchId, e->position().x(), e->position().y(), touches_.empty());
+    if (mouseDown_) stage_.touchMove(kMouseTouchId, e->position().x(), e->position().y(), mousePrimary_);
     else stage_.mouseMove(e->position().x(), e->position().y());
 }
 
 void StageWindow::mouseReleaseEvent(QMouseEvent* e) {
     if (e->source() != Qt::MouseEventNotSynthesized || e->button() != Qt::LeftButton || !mouseDown_) return;
     mouseDown_ = false;
-    stage_.touchEnd(kMouseTouchId, e->position().x(), e->position().y(), touches_.empty());
+    stage_.touchEnd(kMouseTouchId, e->position().x(), e->position().y(), mousePrimary_);
 }
 
 void StageWindow::wheelEvent(QWheelEvent* e) {

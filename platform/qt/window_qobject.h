@@ -48,6 +48,9 @@ protected:
 private:
     void touch(QTouchEvent*);
     void back();
+    // A dialog or a grab took the rest of every press (its release goes
+    // elsewhere): each ends where it was last seen, as no tap.
+    void endPresses();
 
     Stage& stage_;
     std::uint64_t paintedGeneration_ = ~0ull;
@@ -59,6 +62,7 @@ private:
     };
     std::map<int, TouchPoint> touches_;  // by Qt's touch id
     bool mouseDown_ = false;
+    bool mousePrimary_ = false;  // of the press that is down
 };
 
 }  // namespace tavlo

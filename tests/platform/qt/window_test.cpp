@@ -1,6 +1,7 @@
 // The window turns Qt's input into stage input and the Back key into an exit.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,8 +9,14 @@
 #include <QTouchEvent>
 #include <QResizeEvent>
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/dialogs/qt_dialogs_impl.h"
+#include "platform/dialogs/qt_dialogs_qobject.h"
 #include "platform/loop/loop.h"
 #include "platform/qt/window_qobject.h"
 
@@ -88,6 +95,94 @@ TEST_F(WindowTest, ACancelledTouchEndsWhereItWasLastSeen) {
     EXPECT_EQ(touchEnd->id, 7);
     EXPECT_DOUBLE_EQ(touchEnd->x, 80);
     EXPECT_DOUBLE_EQ(touchEnd->y, 90);
+}
+
+// A press that opens a dialog has its release go to the dialog. The press
+// ends there, without a tap, so that the first press after the dialog is a
+// press again, by mouse or by finger, and a plain move is no drag.
+TEST_F(WindowTest, APressThatOpensADialogEndsAndTheNextTapReachesItsButton) {
+    window.show();
+    auto dialogs = makeQtDialogs(&window);
+    auto shape = [&](double x, double y) {
+        auto s = std::make_shared<Shape>();
+        s->graphics().beginFill(0x336699);
+        s->graphics().drawRect(0, 0, 80, 40);
+        s->graphics().endFill();
+        s->setPosition(x, y);
+        stage->addChild(s);
+        return s;
+    };
+    auto opener = shape(10, 10), button = shape(100, 200);
+    std::function<void()> open;
+    int opens = 0, openerClicks = 0, buttonClicks = 0;
+    opener->addEventListener(EventType::MouseDown, this, 1, [&](Event&) {
+        ++opens;
+        open();
+    });
+    opener->addEventListener(EventType::Click, this, 2, [&](Event&) { ++openerClicks; });
+    button->addEventListener(EventType::Click, this, 3, [&](Event&) { ++buttonClicks; });
+
+    QPointingDevice screen("screen", 2, QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger,
+                           QInputDevice::Capability::Position, 10, 0);
+    auto finger = [&](QEvent::Type type, QEventPoint::State state, double x, double y) {
+        QList<QEventPoint> points{QEventPoint(5, state, QPointF(x, y), QPointF(x, y))};
+        QTouchEvent e(type, &screen, Qt::NoModifier, points);
+        QCoreApplication::sendEvent(&window, &e);
+    };
+    auto settle = [&] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        loop.runPending();
+    };
+
+    const std::pair<const char*, std::function<void()>> kinds[] = {
+        {"alert", [&] { dialogs->alert(206, "Player name/number", "", {"Cancel", "OK"}); }},
+        {"list", [&] { dialogs->list(103, "Playbook", "", {"Load Play", "Load Formation"}); }},
+        {"text input", [&] { dialogs->textInput(205, "Enter text", "", "", {"Cancel", "OK"}); }},
+        {"picker", [&] { dialogs->picker("Team colour", {{{"Red", "Blue"}, 0}}, {"OK"}, {}); }},
+        {"multi-select", [&] { dialogs->multiSelect("Options", {"Vibration"}, {true}, {"OK"}, {}); }},
+        {"text view", [&] { dialogs->textView("Note", "", {"OK"}, {}); }},
+    };
+    for (bool byFinger : {false, true})
+        for (const auto& [kind, show] : kinds) {
+            SCOPED_TRACE(std::string(kind) + (byFinger ? ", by finger" : ", by mouse"));
+            open = show;
+            opens = openerClicks = buttonClicks = 0;
+            if (byFinger) finger(QEvent::TouchBegin, QEventPoint::Pressed, 30, 30);
+            else mouse(QEvent::MouseButtonPress, 30, 30, Qt::LeftButton);
+            ASSERT_EQ(opens, 1);
+            seen.clear();
+            settle();
+            // Ended where it was, and no tap of the button that opened the dialog.
+            ASSERT_GE(seen.size(), 2u);
+            EXPECT_EQ(seen[seen.size() - 2].type, EventType::TouchEnd);
+            EXPECT_EQ(seen.back().type, EventType::MouseUp);
+            EXPECT_DOUBLE_EQ(seen.back().x, 30);
+            EXPECT_EQ(openerClicks, 0);
+
+            // The release went to the dialog, which the user then closes.
+            DialogSheet* sheet = nullptr;
+            for (auto* s : window.findChildren<DialogSheet*>())
+                if (s->isVisible()) sheet = s;
+            ASSERT_NE(sheet, nullptr);
+            sheet->reject();
+            settle();
+
+            seen.clear();
+            if (byFinger) {
+                finger(QEvent::TouchBegin, QEventPoint::Pressed, 120, 210);
+                finger(QEvent::TouchEnd, QEventPoint::Released, 120, 210);
+            } else {
+                mouse(QEvent::MouseButtonPress, 120, 210, Qt::LeftButton);
+                mouse(QEvent::MouseButtonRelease, 120, 210, Qt::NoButton);
+            }
+            EXPECT_EQ(buttonClicks, 1) << "the first tap after the dialog";
+            ASSERT_FALSE(seen.empty());
+            EXPECT_TRUE(seen.front().primary);
+            seen.clear();
+            mouse(QEvent::MouseMove, 150, 220, Qt::NoButton);
+            for (const Recorded& r : seen) EXPECT_NE(r.type, EventType::TouchMove) << "a hover is no drag";
+        }
 }
 
 TEST_F(WindowTest, BackKeyEndsWithCodeZeroUnlessAListenerKeepsIt) {
