@@ -244,24 +244,33 @@ void Settings::onAccelUpdate(const AccelerometerReading&) {
         app.hcsettings_mc->setX(width);
         app.color1->getChildByName("playbook_btn")->setX(opt_menu->x() - w);
     }
-    if (!app.isrotate) return;
+    // The recording's layout holds until its video is made.
+    if (app.video_recording.holds_layout()) return;
 
-    if (width > height && !app.land_scape) {
-        app.land_scape = true;
-        app.tweens.to(*app.myPlay, 0.6,
-                      {{Prop::Rotation, -90}, {Prop::Scale, height / 480}, {Prop::X, width / 2}, {Prop::Y, height / 2}},
-                      Ease::StrongEaseOut);
-        app.touch.player_rotate(90);
-    } else if (height > width && app.land_scape) {
-        app.land_scape = false;
-        app.tweens.to(*app.myPlay, 0.6,
-                      {{Prop::Rotation, 0},
-                       {Prop::Scale, width / 480},
-                       {Prop::X, width / 2},
-                       {Prop::Y, height / 2 + w / 2}},
-                      Ease::StrongEaseOut);
-        app.touch.player_rotate(0);
-    }
+    // A square stage keeps the board's turn.
+    bool landscape = app.land_scape;
+    if (app.isrotate && width != height) landscape = width > height;
+    const bool resized = width != fitted_width_ || height != fitted_height_;
+    if (resized || landscape != app.land_scape) fit_board(landscape);
+}
+
+void Settings::board_fitted() {
+    fitted_width_ = app.stage.stageWidth();
+    fitted_height_ = app.stage.stageHeight();
+}
+
+void Settings::fit_board(bool landscape) {
+    const double width = app.stage.stageWidth();
+    const double height = app.stage.stageHeight();
+    const double w = app.color1->getChildByName("marker_select")->width();
+    board_fitted();
+    app.land_scape = landscape;
+    std::vector<TweenTarget> targets{{Prop::Scale, std::min(width, height) / 480},
+                                     {Prop::X, width / 2},
+                                     {Prop::Y, landscape ? height / 2 : height / 2 + w / 2}};
+    if (app.isrotate) targets.emplace_back(Prop::Rotation, landscape ? -90 : 0);
+    app.tweens.to(*app.myPlay, 0.6, targets, Ease::StrongEaseOut);
+    if (app.isrotate) app.touch.player_rotate(landscape ? 90 : 0);
 }
 
 void Settings::change_fullscreen() { app.device.setFullScreen(app.isfullscreen); }

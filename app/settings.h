@@ -37,7 +37,12 @@ public:
     void multiSelect_closedHandler(int button, const std::vector<bool>& ticks);
 
     void change_rotate();
+    // Places the right-edge items at the stage's width, and fits the board to
+    // a stage whose size changed since its last fit (turned with the stage's
+    // shape while Rotation is on), except while a video holds the layout.
     void onAccelUpdate(const AccelerometerReading& reading);
+    // The board was laid out for the stage as it is now.
+    void board_fitted();
     void change_fullscreen();
 
     // The record as updateFile would write it now.
@@ -52,7 +57,12 @@ public:
     std::string rotate_orientation = "null";
 
 private:
+    // The board at the fit of the stage's short side: turned to landscape or
+    // portrait when Rotation is on, keeping its turn when it is off.
+    void fit_board(bool landscape);
+
     SportsTavlo& app;
+    double fitted_width_ = 0, fitted_height_ = 0;
     std::unique_ptr<Store> store_;
     bool failure_told_ = false;  // the coach knows the record is not on the disk
     // Dialog answers are posted; one that arrives after this object is gone is dropped.

@@ -108,6 +108,10 @@ void SportsTavlo::initApp() {
     opt_menu->setX(stage.stageWidth() - opt_menu->width());
     color1->getChildByName("playbook_btn")->setX(opt_menu->x() - w);
     hcsettings_mc->setPosition(stage.stageWidth(), move_select->height());
+    // No smaller window: the five tools and the two right-hand buttons side by
+    // side, and the options menu down to its last entry.
+    const Rect last_entry = hcsettings_mc->getChildByName("language_btn")->getBounds(&stage);
+    device.setMinimumSize(static_cast<int>(std::ceil(7 * w)), static_cast<int>(std::ceil(last_entry.bottom())));
 
     // The sub-menu panel's swipe, the strip's drag and the open_menu button.
     toolbar.arm_sub_menu();
@@ -115,6 +119,7 @@ void SportsTavlo::initApp() {
     // The board fills the width, half a toolbar unit below the middle.
     myPlay->setScale(stage.stageWidth() / 480);
     myPlay->setPosition(stage.stageWidth() / 2, stage.stageHeight() / 2 + w / 2);
+    settings.board_fitted();
 
     lineups.position_players();
     touch.add_player_event();

@@ -59,6 +59,7 @@ public:
     void setAutoOrients(bool) override {}
     AspectRatio aspectRatio() const override { return AspectRatio::Any; }
     void setAspectRatio(AspectRatio) override {}
+    void setMinimumSize(int, int) override {}
     bool isFullScreen() const override { return false; }
     void setFullScreen(bool) override {}
     void setStatusBarColor(const std::string&) override {}

@@ -163,6 +163,8 @@ void VideoRecording::restore_screen() {
     if (watch_) app.loop.removeFrameListener(watch_);
     watch_ = 0;
     expect(Step::Idle);
+    // A stage that changed its size meanwhile gets its board fitted now.
+    app.settings.onAccelUpdate({});
 }
 
 void VideoRecording::give_up() {

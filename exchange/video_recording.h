@@ -40,6 +40,9 @@ public:
     // From the record button until the screen is given back: the screen is the
     // recording's, and nothing else may load a play.
     bool running() const { return step_ != Step::Idle; }
+    // From OK in dialog 137 until "encoded": the board keeps the recording's
+    // layout whatever the stage does.
+    bool holds_layout() const { return step_ != Step::Idle && step_ != Step::Asking; }
 
     // The video file in the sport folder for a typed name.
     std::string video_path(const std::string& typed) const;

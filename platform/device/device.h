@@ -45,6 +45,10 @@ public:
     virtual AspectRatio aspectRatio() const = 0;
     virtual void setAspectRatio(AspectRatio ratio) = 0;
 
+    // The smallest stage the layout fits in: a desktop window is not made
+    // smaller; where the stage is the whole screen it changes nothing.
+    virtual void setMinimumSize(int width, int height) = 0;
+
     virtual bool isFullScreen() const = 0;
     virtual void setFullScreen(bool on) = 0;
     // "#RRGGBB"; ignored where there is no status bar.

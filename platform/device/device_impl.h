@@ -29,6 +29,7 @@ public:
     void setAutoOrients(bool on) override { autoOrients_ = on; }
     AspectRatio aspectRatio() const override { return aspectRatio_; }
     void setAspectRatio(AspectRatio ratio) override;
+    void setMinimumSize(int width, int height) override;
     bool isFullScreen() const override;
     void setFullScreen(bool on) override;
     void setStatusBarColor(const std::string&) override {}

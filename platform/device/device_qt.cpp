@@ -125,6 +125,14 @@ void QtDevice::ensureShape(bool landscape) {
     window_->resize(turned);
 }
 
+void QtDevice::setMinimumSize(int width, int height) {
+    if (!window_) return;
+    QSize least(std::max(width, 0), std::max(height, 0));
+    // Never more than the screen has room for.
+    if (QScreen* s = window_->screen()) least = least.boundedTo(s->availableGeometry().size());
+    window_->setMinimumSize(least);
+}
+
 bool QtDevice::isFullScreen() const { return window_ ? window_->isFullScreen() || fullScreen_ : fullScreen_; }
 
 void QtDevice::setFullScreen(bool on) {

@@ -66,6 +66,15 @@ void StageWindow::paintEvent(QPaintEvent*) {
 }
 
 void StageWindow::resizeEvent(QResizeEvent*) {
+    // A window manager keeps the window to its minimum size; without one the
+    // window asks for it once, and a size that comes again is taken as it is.
+    const QSize least = size().expandedTo(minimumSize());
+    if (least != size() && size() != refused_) {
+        refused_ = size();
+        resize(least);
+        return;
+    }
+    refused_ = QSize();
     stage_.setSize(width(), height());
     if (onResized) onResized(width(), height());
     update();

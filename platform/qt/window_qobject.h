@@ -61,6 +61,7 @@ private:
         double x, y;  // last known position
     };
     std::map<int, TouchPoint> touches_;  // by Qt's touch id
+    QSize refused_;  // a size below the minimum that was answered with the minimum
     bool mouseDown_ = false;
     bool mousePrimary_ = false;  // of the press that is down
 };

@@ -381,7 +381,7 @@ TEST_F(SettingsTest, TurningTheStageRefitsTheBoardWithRotationOn) {
     EXPECT_DOUBLE_EQ(opt.x(), 800 - opt.width());
     EXPECT_DOUBLE_EQ(h.at("color1/playbook_btn").x(), opt.x() - w);
 
-    resize(800, 800);  // square: nothing but the right edge
+    resize(800, 800);  // square: the board keeps its turn
     h.advance(1);
     EXPECT_TRUE(app.land_scape);
     EXPECT_DOUBLE_EQ(app.myPlay->rotation(), -90);
@@ -396,7 +396,7 @@ TEST_F(SettingsTest, TurningTheStageRefitsTheBoardWithRotationOn) {
     EXPECT_DOUBLE_EQ(app.hcsettings_mc->x(), 600);
 }
 
-TEST_F(SettingsTest, RotationOffKeepsTheLayoutUntilSwitchedOnAgain) {
+TEST_F(SettingsTest, RotationOffKeepsTheTurnButFitsEverySize) {
     SportsTavlo& app = h.start();
     resize(800, 480);
     h.advance(1);
@@ -406,19 +406,89 @@ TEST_F(SettingsTest, RotationOffKeepsTheLayoutUntilSwitchedOnAgain) {
     EXPECT_EQ(field(1), "false");
     EXPECT_EQ(field(5), "rotatedRight");
 
-    resize(480, 800);  // a desktop window made tall: only the right edge follows
+    resize(480, 800);  // a desktop window made tall: the board keeps its turn, fitted anew
     h.advance(1);
     EXPECT_TRUE(app.land_scape);
     EXPECT_DOUBLE_EQ(app.myPlay->rotation(), -90);
-    EXPECT_DOUBLE_EQ(app.myPlay->x(), 400);
+    EXPECT_DOUBLE_EQ(app.myPlay->scaleX(), 1);
+    EXPECT_DOUBLE_EQ(app.myPlay->x(), 240);
+    EXPECT_DOUBLE_EQ(app.myPlay->y(), 400);
     EXPECT_DOUBLE_EQ(app.hcsettings_mc->x(), 480);
 
-    set_option(1, true);  // on again: re-fits to the present shape at once
+    set_option(1, true);  // on again: turns to the present shape at once
     EXPECT_TRUE(h.device.autoOrients());
     EXPECT_EQ(h.device.aspectRatio(), AspectRatio::Any);
     h.advance(1);
     EXPECT_FALSE(app.land_scape);
     EXPECT_DOUBLE_EQ(app.myPlay->rotation(), 0);
+}
+
+// A desktop window resized step by step: after each step the board is fitted
+// from the stage's short side and centred (half a toolbar unit lower in
+// portrait), turned with the shape while Rotation is on and keeping its turn
+// while it is off.
+TEST_F(SettingsTest, TheBoardFitsTheWindowAtEverySize) {
+    struct Step {
+        int width, height;
+        double rotation;  // after the step
+        bool landscape;
+    };
+    const std::vector<Step> rotating = {{400, 300, -90, true},   {1280, 1024, -90, true}, {300, 1000, 0, false},
+                                        {529, 942, 0, false},    {700, 700, 0, false},    {900, 700, -90, true},
+                                        {700, 700, -90, true}};
+    const std::vector<Step> fixed = {{400, 300, 0, false},  {1280, 1024, 0, false}, {300, 1000, 0, false},
+                                     {529, 942, 0, false}, {700, 700, 0, false}};
+    for (bool rotation : {true, false}) {
+        SCOPED_TRACE(rotation ? "Rotation on" : "Rotation off");
+        if (h.app) restart();
+        else h.start();
+        SportsTavlo& app = *h.app;
+        if (!rotation) set_option(1, false);
+        const double w = app.toolbar_unit;
+        for (const Step& step : rotation ? rotating : fixed) {
+            SCOPED_TRACE(std::to_string(step.width) + "x" + std::to_string(step.height));
+            resize(step.width, step.height);
+            h.advance(0.7);
+            EXPECT_EQ(app.land_scape, step.landscape);
+            EXPECT_DOUBLE_EQ(app.myPlay->rotation(), step.rotation);
+            EXPECT_DOUBLE_EQ(app.myPlay->scaleX(), std::min(step.width, step.height) / 480.0);
+            EXPECT_DOUBLE_EQ(app.myPlay->scaleY(), std::min(step.width, step.height) / 480.0);
+            EXPECT_DOUBLE_EQ(app.myPlay->x(), step.width / 2.0);
+            EXPECT_DOUBLE_EQ(app.myPlay->y(), step.height / 2.0 + (step.landscape ? 0 : w / 2));
+            EXPECT_DOUBLE_EQ(app.hcsettings_mc->x(), step.width);
+        }
+    }
+}
+
+// A phone's sensor reports all the time; only a change of the stage's size
+// fits the board again, so a zoom survives the readings in between.
+TEST_F(SettingsTest, ReadingsWithoutAChangeOfSizeKeepTheView) {
+    SportsTavlo& app = h.start();
+    app.views.plus_zoom();
+    h.advance(1);
+    const double zoomed = app.myPlay->scaleX();
+    ASSERT_GT(zoomed, 1);
+    for (int i = 0; i < 5; ++i) h.device.fireAccelerometer({0.1 * i, 0.98, 0.1});
+    h.advance(1);
+    EXPECT_DOUBLE_EQ(app.myPlay->scaleX(), zoomed);
+}
+
+// Below this size the toolbar's right-hand buttons would cover the tools and
+// the options menu would run off the window.
+TEST_F(SettingsTest, TheWindowKeepsRoomForTheToolbarAndTheMenu) {
+    SportsTavlo& app = h.start();
+    const auto [width, height] = h.device.minimumSize();
+    const double w = app.toolbar_unit;
+    EXPECT_GE(width, 7 * w);
+    EXPECT_LT(width, 7 * w + 1);
+    const Rect card = app.hcsettings_mc->getChildByName("language_btn")->getBounds(h.stage.get());
+    EXPECT_GE(height, card.bottom());
+    EXPECT_LE(height, h.stage->stageHeight());
+    resize(width, height);
+    h.advance(1);
+    const Rect tools = h.at("color1/open_menu").getBounds(h.stage.get());
+    const Rect playbook = h.at("color1/playbook_btn").getBounds(h.stage.get());
+    EXPECT_LE(tools.right(), playbook.x + 1e-9);
 }
 
 TEST_F(SettingsTest, StoredRotationOffAndFullscreenApplyAtStart) {

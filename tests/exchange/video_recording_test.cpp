@@ -265,6 +265,37 @@ TEST_F(VideoRecordingTest, AfterwardsRotationOnGivesTheScreenBackAndRotationOffK
     }
 }
 
+// The recording's layout holds from OK until the video is made, whatever the
+// stage does meanwhile; then the board fits the stage as it has become.
+TEST_F(VideoRecordingTest, APortraitReadingInMidRecordingKeepsTheRecordingLayout) {
+    addFrames(3);
+    pressRecord();
+    h.dialogs.answer(137, "1", "Clip");
+    h.loop.runPending();
+    const double width = h.stage->stageWidth(), height = h.stage->stageHeight();
+    ASSERT_GT(width, height);
+    h.advance(1);
+    ASSERT_TRUE(app.isrecord);
+
+    h.stage->setSize(height, width);  // the window made tall, or the phone turned upright
+    h.device.setStageSize(static_cast<int>(height), static_cast<int>(width));
+    h.advance(0.7);
+    EXPECT_DOUBLE_EQ(app.myPlay->rotation(), -90);
+    EXPECT_DOUBLE_EQ(app.myPlay->scaleX(), height / 480);
+    EXPECT_DOUBLE_EQ(app.myPlay->x(), width / 2);
+    EXPECT_DOUBLE_EQ(app.myPlay->y(), height / 2);
+    EXPECT_DOUBLE_EQ(piece("b1").rotation(), 90);
+
+    h.advance(2.5);  // the play ends; the encoder finishes
+    h.drain();
+    EXPECT_FALSE(app.isrecord);
+    EXPECT_NE(h.dialogs.latestWithId(138), nullptr);
+    h.advance(0.7);
+    EXPECT_DOUBLE_EQ(app.myPlay->rotation(), 0);
+    EXPECT_DOUBLE_EQ(app.myPlay->scaleX(), height / 480);
+    EXPECT_DOUBLE_EQ(app.myPlay->x(), height / 2);
+}
+
 TEST_F(VideoRecordingTest, DimensionsOnlyForADevelopmentPlayerAndTheGalleryOnlyOnPhones) {
     addFrames(2);
     struct Case {

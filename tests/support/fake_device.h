@@ -3,6 +3,7 @@
 // accelerometer updates fired by the test.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/device/device.h"
@@ -42,6 +43,9 @@ public:
     void setAutoOrients(bool on) override { autoOrients_ = on; }
     AspectRatio aspectRatio() const override { return aspectRatio_; }
     void setAspectRatio(AspectRatio ratio) override;
+    void setMinimumSize(int width, int height) override { minimumSize_ = {width, height}; }
+    // The last minimum size asked for (0, 0 before any).
+    std::pair<int, int> minimumSize() const { return minimumSize_; }
     bool isFullScreen() const override { return fullScreen_; }
     void setFullScreen(bool on) override { fullScreen_ = on; }
     void setStatusBarColor(const std::string& color) override { statusBarColor_ = color; }
@@ -61,6 +65,7 @@ private:
     bool autoOrients_ = true;
     AspectRatio aspectRatio_ = AspectRatio::Any;
     bool fullScreen_ = false;
+    std::pair<int, int> minimumSize_{0, 0};
     std::string statusBarColor_;
     std::vector<int> vibrations_;
     std::vector<std::string> orientationRequests_;
