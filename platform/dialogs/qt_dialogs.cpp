@@ -17,12 +17,14 @@
 #include <QScrollArea>
 #include <QScroller>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <dlfcn.h>
 
 #include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 #if QT_CONFIG(xcb)
 #include <QtGui/qguiapplication_platform.h>
 #endif
@@ -520,9 +522,28 @@ void Toast::present(const QString& text) {
 
 namespace {
 
+// The dialogs open on `window`, oldest first (the order they were made in).
+std::vector<DialogSheet*> openSheets(QWidget* window) {
+    std::vector<DialogSheet*> sheets;
+    if (!window) return sheets;
+    for (auto* s : window->findChildren<DialogSheet*>(Qt::FindDirectChildrenOnly))
+        if (s->isVisible() && !s->closing()) sheets.push_back(s);
+    return sheets;
+}
+
+// Stacks them above the window in that order; the newest, if any.
+DialogSheet* raiseSheets(QWidget* window) {
+    const std::vector<DialogSheet*> sheets = openSheets(window);
+    for (DialogSheet* s : sheets) s->raise();
+    return sheets.empty() ? nullptr : sheets.back();
+}
+
 class QtDialogs final : public Dialogs {
 public:
-    explicit QtDialogs(QWidget* window) : window_(window) {}
+    explicit QtDialogs(QWidget* window) : window_(window) {
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &watcher_,
+                         [this](QWindow* now) { keyboardMoved(now); });
+    }
 
     ~QtDialogs() override {
         // Dialogs still open go without reporting: their handlers may be gone.
@@ -717,6 +738,24 @@ public:
     }
 
 private:
+    // The keyboard belongs to the newest dialog. A window system that hands it
+    // to the window under the dialogs, or to an older one (the progress under
+    // a note), gets it handed back, once the loop turns: the request itself
+    // moves the keyboard again.
+    void keyboardMoved(QWindow* now) {
+        if (!window_ || !now || handBackDue_) return;
+        const std::vector<DialogSheet*> sheets = openSheets(window_);
+        if (sheets.empty() || now == sheets.back()->windowHandle()) return;
+        auto shows = [now](DialogSheet* s) { return s->windowHandle() == now; };
+        const bool ours = now == window_->windowHandle() || std::any_of(sheets.begin(), sheets.end(), shows);
+        if (!ours) return;  // another program's window
+        handBackDue_ = true;
+        QTimer::singleShot(0, &watcher_, [this] {
+            handBackDue_ = false;
+            if (window_) bringDialogsForward(window_);
+        });
+    }
+
     DialogSheet* sheet(DialogTheme theme, bool dismissable) {
         if (!window_) return nullptr;
         auto* s = new DialogSheet(window_, theme, dismissable);
@@ -745,10 +784,16 @@ private:
     QPointer<Toast> toast_;
     QPointer<DialogSheet> progress_;
     std::vector<QPointer<DialogSheet>> open_;
+    QObject watcher_;  // its connections end with this object
+    bool handBackDue_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<Dialogs> makeQtDialogs(QWidget* window) { return std::make_unique<QtDialogs>(window); }
+
+void bringDialogsForward(QWidget* window) {
+    if (DialogSheet* top = raiseSheets(window)) top->activateWindow();
+}
 
 }  // namespace tavlo

@@ -67,6 +67,8 @@ public:
     // The index that closed the sheet; -1 when dismissed.
     int choice() const { return choice_; }
     bool silent() const { return silent_; }
+    // Closed already, by a choice, a dismissal or its owner.
+    bool closing() const { return finishing_; }
 
 public slots:
     void reject() override;

@@ -91,6 +91,8 @@ void Application::raiseWindow() {
     w.show();
     w.raise();
     w.activateWindow();
+    // Its open dialogs come with it, or it would lie over its own modal sheet.
+    bringDialogsForward(&w);
 }
 
 int Application::exec() {

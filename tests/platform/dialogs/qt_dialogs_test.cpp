@@ -290,6 +290,35 @@ TEST_F(QtDialogsTest, TextViewReportsTheTextItHolds) {
     EXPECT_EQ(got[0], (std::pair<int, std::string>{0, "Press high\nthen drop — fast"}));
 }
 
+// The keyboard stays with the newest dialog: a note opened over the progress
+// sheet takes it, and keeps it when the window system hands it to the window
+// (a second launch bringing the window forward) or to the progress sheet.
+TEST_F(QtDialogsTest, TheNewestDialogKeepsTheKeyboard) {
+    auto settleFocus = [&] {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    };
+    dialogs->progress(999, "Hang tight", "This can take up to a minute...");
+    settleFocus();
+    DialogSheet* progress = sheet();
+    ASSERT_NE(progress, nullptr);
+    dialogs->textView("Note for board.jpg", "", {"OK"}, {});
+    settleFocus();
+    auto* note = sheet()->findChild<QPlainTextEdit*>();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), note);
+
+    for (QWidget* taker : {static_cast<QWidget*>(&window), static_cast<QWidget*>(progress)}) {
+        taker->activateWindow();
+        settleFocus();
+        EXPECT_EQ(QApplication::focusWidget(), note);
+    }
+    window.raise();
+    bringDialogsForward(&window);
+    settleFocus();
+    EXPECT_EQ(QApplication::focusWidget(), note);
+    dialogs->hideProgress();
+}
+
 // Two toasts in one handler (a play opened with its layout, then its name):
 // both are seen, one after the other.
 TEST_F(QtDialogsTest, ToastsShowOneAfterAnother) {
