@@ -736,11 +736,11 @@ void Canvas::paintChildren(const Container& container, std::shared_ptr<Composite
         contents[i] = children[i]->contentRevision();
     }
     // Each child's record from the last paint: by place while the list is
-    // the same, by identity when children came or went.
+    // the same, by serial when children came or went.
     ++k.paints;
     bool sameList = int(k.children.size()) == n;
-    for (int i = 0; sameList && i < n; ++i) sameList = k.children[i] == children[i].get();
-    std::unordered_map<const DisplayObject*, int> before;
+    for (int i = 0; sameList && i < n; ++i) sameList = k.children[i] == children[i]->serial();
+    std::unordered_map<std::uint64_t, int> before;
     if (!sameList)
         for (int j = 0; j < int(k.children.size()); ++j) before.emplace(k.children[j], j);
     std::vector<int> steady(n, 0);
@@ -748,7 +748,7 @@ void Canvas::paintChildren(const Container& container, std::shared_ptr<Composite
     for (int i = 0; i < n; ++i) {
         int j = i;
         if (!sameList) {
-            const auto it = before.find(children[i].get());
+            const auto it = before.find(children[i]->serial());
             j = it == before.end() ? -1 : it->second;
         }
         if (j < 0) continue;  // new here
@@ -785,7 +785,7 @@ void Canvas::paintChildren(const Container& container, std::shared_ptr<Composite
     k.contents = std::move(contents);
     k.moved = std::move(moved);
     for (int i = 0; i < n; ++i) {
-        k.children[i] = children[i].get();
+        k.children[i] = children[i]->serial();
         if (steady[i] == 0 && i >= k.rejectedFrom && i < k.rejectedTo) k.rejectedFrom = k.rejectedTo = -1;
     }
     k.steady = std::move(steady);

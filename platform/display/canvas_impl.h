@@ -119,9 +119,10 @@ std::uint64_t compositesShown();
 // field, a drawing and its strokes while only the pieces move), painted once
 // and copied each frame instead of painting each child again.
 struct Composite {
-    // The children at the last paint, their revisions and content revisions,
+    // The children at the last paint (by serial: a new object may take the
+    // address of one that is gone), their revisions and content revisions,
     // and for how many paints in a row each has kept its revision.
-    std::vector<const DisplayObject*> children;
+    std::vector<std::uint64_t> children;
     std::vector<std::uint64_t> revisions, contents;
     std::vector<int> steady;
     // The paint (counted in `paints`) at which each last changed its content;

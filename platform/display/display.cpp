@@ -13,6 +13,7 @@ namespace {
 std::atomic<std::uint64_t> g_generation{1};
 std::atomic<std::uint64_t> g_frozenMoves{0};
 std::atomic<std::uint64_t> g_untracked{0};
+std::atomic<std::uint64_t> g_serials{0};
 
 // Every object of a subtree, parents before children, kept alive.
 void collect(DisplayObject* o, std::vector<Held>& out) {
@@ -37,7 +38,7 @@ Point Event::local() const {
 
 // --- DisplayObject --------------------------------------------------------
 
-DisplayObject::DisplayObject() = default;
+DisplayObject::DisplayObject() : serial_(g_serials.fetch_add(1, std::memory_order_relaxed) + 1) {}
 DisplayObject::~DisplayObject() = default;
 
 void DisplayObject::move(double& field, double v) {

@@ -202,6 +202,9 @@ public:
     std::uint64_t revision() const { return revision_; }
     // Moves on every change only.
     std::uint64_t contentRevision() const { return contentRevision_; }
+    // This object's own number, never given to another: what a kept picture
+    // recognises its objects by, since an address can come back for a new one.
+    std::uint64_t serial() const { return serial_; }
 
 protected:
     // Own content, in own space, for bounds and hit tests.
@@ -251,6 +254,7 @@ private:
     bool frozen_ = false;
     Tint tint_;
     Container* parent_ = nullptr;
+    const std::uint64_t serial_;
     mutable std::uint64_t revision_ = 0, contentRevision_ = 0;
 };
 
