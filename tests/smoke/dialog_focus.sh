@@ -23,10 +23,10 @@ fail() {
 
 # A saved board image, and the option "Add note to plan" on.
 folder="$TAVLO_DOCUMENTS_DIR/Ultimate Tavlo"
-mkdir -p "$folder" "$TAVLO_DATA_DIR"
+mkdir -p "$folder" "$TAVLO_DATA_DIR/sport-14"
 ffmpeg -loglevel error -f lavfi -i color=c=green:s=320x240 -frames:v 1 "$folder/board.jpg"
 record=true,true,false,true,false,null,Blue,Red,false,true,en,0,false,false,false,false,false,null,false,false,false,false,false,true
-printf '{ "savedValue": "%s" }\n' "$record" >"$TAVLO_DATA_DIR/application-name.store"
+printf '{ "savedValue": "%s" }\n' "$record" >"$TAVLO_DATA_DIR/sport-14/application-name.store"
 
 "$program" >"$work/out.log" 2>&1 &
 app=$!
@@ -61,6 +61,9 @@ xdotool key Tab space
 for _ in $(seq 100); do [ -s "$folder/Plan.pdf" ] && break; sleep 0.1; done
 [ -s "$folder/Plan.pdf" ] || fail "no plan was written"
 pdftotext "$folder/Plan.pdf" - | grep -q Zebra || fail "the note typed into the first note view is not in the plan"
+# Where no program opens the plan, an alert says where it lies.
+sleep 0.5
+[ "$(windows)" -eq 1 ] || xdotool key Escape
 windows_become 1 || fail "a dialog of the plan stayed open"
 
 # The playbook list open, then a second launch: the list stays above the window.
