@@ -36,8 +36,14 @@ int largestDifference(const QImage& a, const QImage& b) {
 
 // Hands a freed block of a size to the next object of that size, as a
 // general allocator often does: a new object lands where a removed one lay.
-std::map<std::size_t, std::vector<void*>>& freedBlocks() {
-    static std::map<std::size_t, std::vector<void*>> blocks;
+struct FreedBlocks : std::map<std::size_t, std::vector<void*>> {
+    ~FreedBlocks() {
+        for (auto& [size, blocks] : *this)
+            for (void* block : blocks) ::operator delete(block);
+    }
+};
+FreedBlocks& freedBlocks() {
+    static FreedBlocks blocks;
     return blocks;
 }
 template <class T>
