@@ -15,12 +15,6 @@ trap '[ -n "$app" ] && kill $app 2>/dev/null; kill $xvfb 2>/dev/null || true; rm
 
 source "$(dirname "$0")/x_server.sh"
 
-fail() {
-  echo "FAIL: $*"
-  cat "$work/out.log"
-  exit 1
-}
-
 # A saved board image, and the option "Add note to plan" on.
 folder="$TAVLO_DOCUMENTS_DIR/Ultimate Tavlo"
 mkdir -p "$folder" "$TAVLO_DATA_DIR/sport-14"
@@ -28,21 +22,7 @@ ffmpeg -loglevel error -f lavfi -i color=c=green:s=320x240 -frames:v 1 "$folder/
 record=true,true,false,true,false,null,Blue,Red,false,true,en,0,false,false,false,false,false,null,false,false,false,false,false,true
 printf '{ "savedValue": "%s" }\n' "$record" >"$TAVLO_DATA_DIR/sport-14/application-name.store"
 
-"$program" >"$work/out.log" 2>&1 &
-app=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --pid $app | head -n 1) || fail "no window appeared"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$WIDTH" -eq 529 ] && [ "$HEIGHT" -eq 942 ] || fail "the window is ${WIDTH}x${HEIGHT}, not 529x942"
-windows() { xdotool search --onlyvisible --pid $app 2>/dev/null | wc -l; }
-# windows_become N: waits up to 10 s until the program shows N windows (its own and its dialogs).
-windows_become() {
-  for _ in $(seq 100); do
-    [ "$(windows)" -eq "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-sleep 0.5
+source "$(dirname "$0")/sport14_window.sh"
 
 # Playbook, "Create coach plan", a name, the one image, and at once the note.
 xdotool mousemove 430 33 click 1

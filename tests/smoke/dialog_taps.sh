@@ -14,29 +14,8 @@ app=
 trap '[ -n "$app" ] && kill $app 2>/dev/null; kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 
 source "$(dirname "$0")/x_server.sh"
-
-fail() {
-  echo "FAIL: $*"
-  cat "$work/out.log"
-  exit 1
-}
-
-"$program" >"$work/out.log" 2>&1 &
-app=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --pid $app | head -n 1) || fail "no window appeared"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$WIDTH" -eq 529 ] && [ "$HEIGHT" -eq 942 ] || fail "the window is ${WIDTH}x${HEIGHT}, not 529x942"
-windows() { xdotool search --onlyvisible --pid $app 2>/dev/null | wc -l; }
-# windows N: waits up to 5 s until the program shows N windows (its own and its dialogs).
-windows_become() {
-  for _ in $(seq 50); do
-    [ "$(windows)" -eq "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/sport14_window.sh"
 click() { xdotool mousemove "$1" "$2" click 1; }
-sleep 0.5
 
 # Players tool, its letter button, then a press on player 1 of team 1.
 click 98 33

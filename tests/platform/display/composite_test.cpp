@@ -19,17 +19,6 @@ using namespace tavlo;
 
 namespace {
 
-int largestDifference(const QImage& a, const QImage& b) {
-    int d = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            d = std::max({d, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return d;
-}
-
 // A board whose still layers (field, wash, picture, label, a group with a
 // shape in it) lie under a piece that moves every frame.
 struct Scene {

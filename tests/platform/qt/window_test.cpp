@@ -50,7 +50,15 @@ protected:
         QKeyEvent e(QEvent::KeyPress, qtKey, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &e);
     }
+    // One finger of a touch screen.
+    void finger(QEvent::Type type, QEventPoint::State state, int id, double x, double y) {
+        QList<QEventPoint> points{QEventPoint(id, state, QPointF(x, y), QPointF(x, y))};
+        QTouchEvent e(type, &screen, Qt::NoModifier, points);
+        QCoreApplication::sendEvent(&window, &e);
+    }
 
+    QPointingDevice screen{"screen", 1, QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger,
+                           QInputDevice::Capability::Position, 10, 0};
     ManualLoop loop;
     std::shared_ptr<Stage> stage;
     StageWindow window;
@@ -75,15 +83,8 @@ TEST_F(WindowTest, MouseActsAsThePrimaryTouch) {
 }
 
 TEST_F(WindowTest, ACancelledTouchEndsWhereItWasLastSeen) {
-    QPointingDevice screen("screen", 1, QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger,
-                           QInputDevice::Capability::Position, 10, 0);
-    auto send = [&](QEvent::Type type, QEventPoint::State state, double x, double y) {
-        QList<QEventPoint> points{QEventPoint(7, state, QPointF(x, y), QPointF(x, y))};
-        QTouchEvent e(type, &screen, Qt::NoModifier, points);
-        QCoreApplication::sendEvent(&window, &e);
-    };
-    send(QEvent::TouchBegin, QEventPoint::Pressed, 50, 60);
-    send(QEvent::TouchUpdate, QEventPoint::Updated, 80, 90);
+    finger(QEvent::TouchBegin, QEventPoint::Pressed, 7, 50, 60);
+    finger(QEvent::TouchUpdate, QEventPoint::Updated, 7, 80, 90);
     QTouchEvent cancel(QEvent::TouchCancel, &screen);
     QCoreApplication::sendEvent(&window, &cancel);
 
@@ -122,13 +123,6 @@ TEST_F(WindowTest, APressThatOpensADialogEndsAndTheNextTapReachesItsButton) {
     opener->addEventListener(EventType::Click, this, 2, [&](Event&) { ++openerClicks; });
     button->addEventListener(EventType::Click, this, 3, [&](Event&) { ++buttonClicks; });
 
-    QPointingDevice screen("screen", 2, QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger,
-                           QInputDevice::Capability::Position, 10, 0);
-    auto finger = [&](QEvent::Type type, QEventPoint::State state, double x, double y) {
-        QList<QEventPoint> points{QEventPoint(5, state, QPointF(x, y), QPointF(x, y))};
-        QTouchEvent e(type, &screen, Qt::NoModifier, points);
-        QCoreApplication::sendEvent(&window, &e);
-    };
     auto settle = [&] {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -148,7 +142,7 @@ TEST_F(WindowTest, APressThatOpensADialogEndsAndTheNextTapReachesItsButton) {
             SCOPED_TRACE(std::string(kind) + (byFinger ? ", by finger" : ", by mouse"));
             open = show;
             opens = openerClicks = buttonClicks = 0;
-            if (byFinger) finger(QEvent::TouchBegin, QEventPoint::Pressed, 30, 30);
+            if (byFinger) finger(QEvent::TouchBegin, QEventPoint::Pressed, 5, 30, 30);
             else mouse(QEvent::MouseButtonPress, 30, 30, Qt::LeftButton);
             ASSERT_EQ(opens, 1);
             seen.clear();
@@ -170,8 +164,8 @@ TEST_F(WindowTest, APressThatOpensADialogEndsAndTheNextTapReachesItsButton) {
 
             seen.clear();
             if (byFinger) {
-                finger(QEvent::TouchBegin, QEventPoint::Pressed, 120, 210);
-                finger(QEvent::TouchEnd, QEventPoint::Released, 120, 210);
+                finger(QEvent::TouchBegin, QEventPoint::Pressed, 5, 120, 210);
+                finger(QEvent::TouchEnd, QEventPoint::Released, 5, 120, 210);
             } else {
                 mouse(QEvent::MouseButtonPress, 120, 210, Qt::LeftButton);
                 mouse(QEvent::MouseButtonRelease, 120, 210, Qt::NoButton);
