@@ -102,7 +102,7 @@ TEST_F(BoardTouch, ATouchThatBeganOutsideAnyPieceDoesNothingOnRelease) {
     h->stage->touchMove(3, s.x, s.y, true);
     h->stage->touchEnd(3, s.x, s.y, true);
     EXPECT_TRUE(app.obj_array.empty());
-    EXPECT_EQ(Point(b2.x(), b2.y()), before);
+    EXPECT_EQ((Point{b2.x(), b2.y()}), before);
     EXPECT_EQ(glow(b2).currentFrame(), kGlowRestFrame);
     EXPECT_EQ(glow(b2).isPlaying(), glowing);
 }
@@ -188,7 +188,7 @@ TEST_F(BoardTouch, InRenameModeATouchOpensTheRenameDialogInsteadOfDragging) {
     EXPECT_EQ(d->buttons, (std::vector<std::string>{"Cancel", "OK"}));
     h->stage->touchMove(1, s.x + 40, s.y, true);
     h->stage->touchEnd(1, s.x + 40, s.y, true);
-    EXPECT_EQ(Point(b5.x(), b5.y()), before);
+    EXPECT_EQ((Point{b5.x(), b5.y()}), before);
     EXPECT_TRUE(app.obj_array.empty());
     EXPECT_EQ(glow(b5).currentFrame(), kGlowRestFrame);
     // Rename mode is over: the next touch drags.

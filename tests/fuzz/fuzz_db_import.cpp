@@ -6,6 +6,8 @@
 
 using namespace tavlo;
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { return fuzz::start(argc, argv, {14}); }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     AppHarness& h = fuzz::board(14);
     SportsTavlo& app = *h.app;
@@ -24,5 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         app.play_string.handle_animated_list(0);
         fuzz::settle(h);
     }
+    fuzz::paint(h);
     return 0;
 }

@@ -6,6 +6,8 @@
 
 using namespace tavlo;
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { return fuzz::start(argc, argv, {14}); }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     AppHarness& h = fuzz::board(14);
     SportsTavlo& app = *h.app;
@@ -13,5 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string entry = picture ? base64Encode(Bytes(data + 1, data + size)) : fuzz::text_of(data, size);
     app.keyframes.test_ani_doodle_show(entry);
     fuzz::settle(h, 0.1);
+    fuzz::paint(h);
     return 0;
 }

@@ -5,6 +5,8 @@
 
 using namespace tavlo;
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { return fuzz::start(argc, argv, {14}); }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     AppHarness& h = fuzz::board(14);
     SportsTavlo& app = *h.app;
@@ -14,5 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::settle(h);
     app.opening.onInvoke("file://" + path);
     fuzz::settle(h);
+    fuzz::paint(h);
     return 0;
 }

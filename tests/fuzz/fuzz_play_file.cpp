@@ -5,6 +5,8 @@
 
 using namespace tavlo;
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { return fuzz::start(argc, argv, {14, 5}); }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text = fuzz::text_of(data, size);
     for (int sport : {14, 5}) {
@@ -15,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::settle(h);
         app.play_string.load(text);  // the plays database's road, without checks
         fuzz::settle(h);
+        fuzz::paint(h);
     }
     return 0;
 }

@@ -5,15 +5,18 @@
 
 using namespace tavlo;
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { return fuzz::start(argc, argv, {14, 5}); }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text = fuzz::text_of(data, size);
     for (int sport : {14, 5}) {
         AppHarness& h = fuzz::board(sport);
         SportsTavlo& app = *h.app;
         app.positions.player_formation_transition(text);
-        fuzz::settle(h, 1);
+        fuzz::settle(h);
         app.positions.set_quick_form(text);
-        fuzz::settle(h, 1);
+        fuzz::settle(h);
+        fuzz::paint(h);
     }
     return 0;
 }

@@ -32,6 +32,11 @@ public:
     const std::vector<std::string>& orientationRequests() const { return orientationRequests_; }
     const std::string& statusBarColor() const { return statusBarColor_; }
     int screenReads() const { return screenReads_; }
+    // Forgets the vibrations and orientation requests recorded so far.
+    void clearRecord() {
+        vibrations_.clear();
+        orientationRequests_.clear();
+    }
     // Called when the system asks for a portrait (false) or landscape (true)
     // stage, by orientation name or aspect ratio; a harness can resize its stage.
     std::function<void(bool landscape)> onShapeWanted;
