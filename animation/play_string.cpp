@@ -75,6 +75,31 @@ std::vector<std::string> split_fields(std::string_view text, char sep) {
     return std::vector<std::string>(views.begin(), views.end());
 }
 
+PlayParts play_parts(std::string_view text) {
+    const std::vector<std::string_view> sections = split_views(text, '*');
+    PlayParts parts;
+    parts.header = split_fields(sections[0], ',');
+    if (sections.size() > 1) parts.keyframes = split_fields(sections[1], '/');
+    if (sections.size() > 2) parts.objects = sections[2];
+    return parts;
+}
+
+ObjectsParts objects_parts(std::string_view objects) {
+    const std::vector<std::string_view> views = split_views(objects, '~');
+    ObjectsParts parts;
+    parts.flags = split_fields(views[0], ',');
+    if (views.size() > 1) parts.pylons = views[1];
+    if (views.size() > 2) parts.drawings = split_fields(views[2], '|');
+    return parts;
+}
+
+std::optional<int> header_scale(const std::vector<std::string>& header) {
+    // Only the player-size dialog's range: a scale of 0 would make every piece vanish.
+    const auto n = header.empty() ? std::nullopt : read_whole(header[0]);
+    if (n && *n >= 4 && *n <= 13) return n;
+    return std::nullopt;
+}
+
 DisplayObject* PlayString::piece(const std::string& name) const {
     return app.myPlayers ? app.myPlayers->getChildByName(name) : nullptr;
 }
@@ -169,19 +194,18 @@ void PlayString::load(const std::string& text) {
     app.keyframes.cancel_doodle();
     app.erasing.clear_layers_new();
     app.toolbar.add_main_menu();
-    const std::vector<std::string_view> sections = split_views(text, '*');
-    const std::vector<std::string> header = split_fields(sections[0], ',');
-    app.current_animation_array = sections.size() > 1 ? split_fields(sections[1], '/') : std::vector<std::string>{};
+    PlayParts parts = play_parts(text);
+    const std::vector<std::string>& header = parts.header;
+    app.current_animation_array = std::move(parts.keyframes);
     if (!app.current_animation_array.empty()) app.playback.animation_fwdbk(app.current_animation_array[0]);
-    // Only the player-size dialog's range: a scale of 0 would make every piece vanish.
-    if (const auto n = read_whole(header[0]); n && *n >= 4 && *n <= 13) app.pieces.scale_players(*n);
+    if (const auto n = header_scale(header)) app.pieces.scale_players(*n);
     app.keyframe_tracker = 0;
     app.total_keyframes = static_cast<int>(app.current_animation_array.size());
     show_counters();
     app.playback.stop();
     load_animation_letter(header);
-    if (sections.size() > 2) {
-        set_objects(sections[2]);
+    if (parts.objects) {
+        set_objects(*parts.objects);
     } else {
         // No objects section: still one drawing entry per keyframe.
         app.ani_doodle_string.clear();
@@ -214,15 +238,15 @@ void PlayString::setup_pylons(std::string_view text) {
 void PlayString::set_objects(std::string_view objects) {
     app.ani_doodle_string.clear();
     app.ani_doodle_array.clear();
-    const std::vector<std::string_view> parts = split_views(objects, '~');
-    const std::vector<std::string> flags = split_fields(parts[0], ',');
+    ObjectsParts parts = objects_parts(objects);
+    const std::vector<std::string>& flags = parts.flags;
     auto flag = [&](std::size_t i) { return i < flags.size() ? flags[i] : std::string(); };
 
-    if (parts.size() > 1) setup_pylons(parts[1]);
+    if (parts.pylons) setup_pylons(*parts.pylons);
 
     const std::size_t keyframes = app.current_animation_array.size();
-    if (parts.size() > 2) {
-        app.ani_doodle_array = split_fields(parts[2], '|');
+    if (parts.drawings) {
+        app.ani_doodle_array = std::move(*parts.drawings);
         // One entry per keyframe: the missing ones are "same as before", extras go.
         app.ani_doodle_array.resize(keyframes, "0");
         if (keyframes > 0) {

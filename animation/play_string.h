@@ -1,6 +1,7 @@
 #pragma once
 // The play string: writing a play to text and reading it back onto the board.
 //   header "*" keyframes joined by "/" "*" flags "~" pylons "~" drawings joined by "|"
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,28 @@ std::vector<std::string> split_fields(std::string_view text, char sep);
 std::vector<std::string_view> split_views(std::string_view text, char sep);
 // The number of complete x and y pairs in the pylons part of an objects section.
 std::size_t pylon_pairs(std::string_view objects);
+
+// A play string taken apart as the load steps read it, before any of it
+// reaches the board: the header's fields, the keyframe strings and the objects
+// section (nothing when the text has fewer than three sections).
+struct PlayParts {
+    std::vector<std::string> header;
+    std::vector<std::string> keyframes;
+    std::optional<std::string_view> objects;
+};
+PlayParts play_parts(std::string_view text);
+
+// An objects section taken apart: the flags, the pylons part and the drawing
+// entries (nothing for a part the section does not have).
+struct ObjectsParts {
+    std::vector<std::string> flags;
+    std::optional<std::string_view> pylons;
+    std::optional<std::vector<std::string>> drawings;
+};
+ObjectsParts objects_parts(std::string_view objects);
+// The piece scale a header's first field gives, when it is in the player-size
+// dialog's range 4 to 13.
+std::optional<int> header_scale(const std::vector<std::string>& header);
 
 class PlayString {
 public:

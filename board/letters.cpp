@@ -133,9 +133,9 @@ void Letters::draw_chars(DisplayObject* m) {
     for (double v : {f.size, double(f.color), double(f.bold), double(int(f.align)), w, h, label->x(), label->y()})
         look += ',' + std::to_string(v);
     look += ',' + f.font;
-    auto& drawn = drawn_[c];
-    if (c->numChildren() >= 6 && c->getChildAt(5)->name() == letter_image_name && drawn == look) return;
-    drawn = look;
+    Drawn& drawn = drawn_[c];
+    if (c->numChildren() >= 6 && c->getChildAt(5) == drawn.image && drawn.look == look) return;
+    drawn.look = look;
 
     // The image is always the sixth child: one per figure, however often redrawn.
     if (c->numChildren() >= 6) c->removeChildAt(5);
@@ -148,7 +148,7 @@ void Letters::draw_chars(DisplayObject* m) {
     bitmap->setPosition(label->x(), label->y());
     bitmap->setMouseEnabled(false);
     label->setVisible(false);
-    c->addChild(bitmap);
+    drawn.image = c->addChild(bitmap);
 }
 
 void Letters::show_rename_screen() {

@@ -74,8 +74,13 @@ private:
     std::vector<DisplayObject*> team_players(int index) const;
 
     SportsTavlo& app;
-    // How each figure's letter image was drawn: text, format, box and place.
-    std::map<const DisplayObject*, std::string> drawn_;
+    // How each figure's letter image was drawn (text, format, box and place),
+    // and the image drawn so: another image in its place is drawn anew.
+    struct Drawn {
+        std::string look;
+        const DisplayObject* image = nullptr;
+    };
+    std::map<const DisplayObject*, Drawn> drawn_;
 };
 
 }  // namespace tavlo

@@ -18,6 +18,15 @@ int sport_of(const std::vector<std::string_view>& parts) {
 
 }  // namespace
 
+SharedFile check_shared_file(std::string_view text, int sport) {
+    const std::vector<std::string_view> parts = split_views(text, '*');
+    const int file_sport = sport_of(parts);
+    if (file_sport == sport && parts.size() == 4 && pylon_pairs(parts[2]) <= PlayString::max_pylons)
+        return SharedFile::Load;
+    if (file_sport != sport && parts.size() > 2) return SharedFile::IncorrectSport;
+    return SharedFile::Incompatible;
+}
+
 Opening::Opening(SportsTavlo& app) : read_content(readContent), app(app) {}
 
 void Opening::onInvoke(const std::vector<std::string>& arguments) {
@@ -91,9 +100,8 @@ void Opening::handle_external_list(const std::string& text) {
     app.keyframes.cancel_doodle();
     app.erasing.clear_layers_new();
     app.toolbar.add_main_menu();
-    const std::vector<std::string_view> parts = split_views(text, '*');
-    const int sport = sport_of(parts);
-    if (sport == app.sport && parts.size() == 4 && pylon_pairs(parts[2]) <= PlayString::max_pylons) {
+    const SharedFile check = check_shared_file(text, app.sport);
+    if (check == SharedFile::Load) {
         app.play_string.load(text);
         app.dialogs.toast(app.ui.get("play_loaded_text"));
         if (app.current_animation_array.size() == 1) {
@@ -105,7 +113,7 @@ void Opening::handle_external_list(const std::string& text) {
             for (const char* counter : {"tab_sub/tabs/play_sub/total", "tab_sub/tabs/play_sub/current"})
                 if (auto* field = dynamic_cast<TextField*>(app.find(counter))) field->setText("0");
         }
-    } else if (sport != app.sport && parts.size() > 2) {
+    } else if (check == SharedFile::IncorrectSport) {
         app.dialogs.toast(app.ui.get("incorrect_sport_text"));
     } else {
         app.dialogs.toast(app.ui.get("file_incompatible"));

@@ -4,11 +4,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavlo {
 
 class SportsTavlo;
+
+// What a shared file's text comes to, before anything of it reaches the board:
+// loaded (four "*"-separated parts, the build's sport and at most the pylon
+// cap), refused as another sport's, or refused as not compatible.
+enum class SharedFile { Load, IncorrectSport, Incompatible };
+SharedFile check_shared_file(std::string_view text, int sport);
 
 class Opening {
 public:

@@ -106,14 +106,7 @@ void Positions::player_formation_transition(const std::string& current_formation
 void Positions::set_quick_form(const std::string& current_formation) { move_to(current_formation, 0); }
 
 void Positions::move_to(const std::string& formation, double seconds) {
-    position_array.clear();
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t comma = formation.find(',', from);
-        position_array.push_back(formation.substr(from, comma - from));
-        if (comma == std::string::npos) break;
-        from = comma + 1;
-    }
+    position_array = split_fields(formation, ',');
 
     if (app.sport == 5) {
         move_to_sport5(seconds);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <typeinfo>
@@ -47,7 +48,9 @@ struct Kept {
     double x, y, scaleX, scaleY, rotation, alpha;
     bool visible, mouseEnabled;
     Tint tint;
-    std::string text;  // of a text field
+    std::string text;  // of a text field, and its format
+    TextFormat format;
+    std::vector<DisplayPtr> children;  // of a container
 };
 
 struct Board {
@@ -89,7 +92,10 @@ void put(std::string& out, int v) { put(out, static_cast<double>(v)); }
 void put(std::string& out, bool v) { out += v ? "T " : "F "; }
 void put(std::string& out, std::uint32_t v) { put(out, static_cast<double>(v)); }
 void put(std::string& out, std::int64_t v) { put(out, static_cast<double>(v)); }
-void put(std::string& out, const std::string& v) { out += "'" + v + "' "; }
+void put(std::string& out, const std::string& v) {
+    put(out, static_cast<double>(v.size()));
+    out += v;
+}
 template <class T>
 void put(std::string& out, const std::vector<T>& v) {
     out += "[";
@@ -108,32 +114,61 @@ void put_image(std::string& out, const Image& image) {
 }
 
 void describe(std::string& out, const DisplayObject& o, int depth) {
-    out += std::to_string(depth) + " " + typeid(o).name() + " ";
+    // By the exact type: a dynamic_cast per kind would cost more than the rest.
+    const std::type_info& type = typeid(o);
+    put(out, depth);
+    out += type.name();
     put(out, o.name());
-    for (double v : {o.x(), o.y(), o.scaleX(), o.scaleY(), o.rotation(), o.alpha()}) put(out, v);
+    for (double v : {o.x(), o.y(), o.scaleX(), o.scaleY(), o.rotation(), o.alpha(), o.tint().amount}) put(out, v);
     put(out, o.visible());
     put(out, o.mouseEnabled());
     put(out, o.tint().rgb);
-    put(out, o.tint().amount);
-    if (const auto* t = dynamic_cast<const TextField*>(&o)) {
-        put(out, t->text());
-        put(out, t->format().color);
-        put(out, t->format().size);
+    const Container* c = nullptr;
+    if (&type == &typeid(TextField)) {
+        const auto& t = static_cast<const TextField&>(o);
+        put(out, t.text());
+        put(out, t.format().color);
+        put(out, t.format().size);
+    } else if (&type == &typeid(Bitmap)) {
+        put_image(out, static_cast<const Bitmap&>(o).image());
+    } else if (&type == &typeid(Shape)) {
+        put(out, static_cast<int>(static_cast<const Shape&>(o).graphics().commands().size()));
+    } else if (&type == &typeid(Vector)) {
+        put(out, static_cast<const Vector&>(o).resource());
+    } else if (&type == &typeid(Clip)) {
+        const auto& clip = static_cast<const Clip&>(o);
+        put(out, clip.currentFrame());
+        put(out, clip.isPlaying());
+        c = &clip;
+    } else if (&type != &typeid(DisplayObject)) {
+        c = dynamic_cast<const Container*>(&o);
     }
-    if (const auto* b = dynamic_cast<const Bitmap*>(&o)) put_image(out, b->image());
-    if (const auto* s = dynamic_cast<const Shape*>(&o)) put(out, static_cast<int>(s->graphics().commands().size()));
-    if (const auto* v = dynamic_cast<const Vector*>(&o)) put(out, v->resource());
-    if (const auto* c = dynamic_cast<const Clip*>(&o)) {
-        put(out, c->currentFrame());
-        put(out, c->isPlaying());
-    }
-    out += "\n";
-    if (const auto* c = dynamic_cast<const Container*>(&o)) {
+    if (readable) out += "\n";
+    if (c) {
         put(out, c->mouseChildren());
         put(out, c->numChildren());
-        out += "\n";
         for (const auto& child : c->children()) describe(out, *child, depth + 1);
     }
+}
+
+// A file's bytes, read again only when its size or time has changed.
+const Bytes& bytes_of(const std::string& path) {
+    struct Seen {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type time;
+        Bytes bytes;
+    };
+    static std::map<std::string, Seen> seen;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const auto time = std::filesystem::last_write_time(path, error);
+    Seen& s = seen[path];
+    if (error || s.size != size || s.time != time) {
+        s.bytes = readBytesNow(path).value_or(Bytes{});
+        s.size = error ? 0 : size;
+        s.time = time;
+    }
+    return s.bytes;
 }
 
 void list_files(const std::string& root, const std::string& inside, std::map<std::string, Bytes>& out) {
@@ -143,7 +178,7 @@ void list_files(const std::string& root, const std::string& inside, std::map<std
             out[path + "/"];
             list_files(root, path, out);
         } else {
-            out[path] = readBytesNow(joinPath(root, path)).value_or(Bytes{});
+            out[path] = bytes_of(joinPath(root, path));
         }
     }
 }
@@ -206,9 +241,11 @@ void use_folders(const AppHarness& h) {
 
 void keep_tree(DisplayObject& o, std::vector<Kept>& kept) {
     const auto* t = dynamic_cast<const TextField*>(&o);
+    auto* c = dynamic_cast<Container*>(&o);
     kept.push_back({o.ptr(), o.x(), o.y(), o.scaleX(), o.scaleY(), o.rotation(), o.alpha(), o.visible(),
-                    o.mouseEnabled(), o.tint(), t ? t->text() : std::string()});
-    if (auto* c = dynamic_cast<Container*>(&o))
+                    o.mouseEnabled(), o.tint(), t ? t->text() : std::string(), t ? t->format() : TextFormat{},
+                    c ? c->children() : std::vector<DisplayPtr>{}});
+    if (c)
         for (const auto& child : c->children()) keep_tree(*child, kept);
 }
 
@@ -325,8 +362,17 @@ void put_back(Board& b) {
         h.drain();
     }
 
-    // Then every display object of the first state as it was.
-    bool letters = false;
+    // Then every display object of the first state as it was: a letter image
+    // drawn since goes for the first one, which is drawn anew when it is needed.
+    for (const Kept& k : b.kept) {
+        auto* c = dynamic_cast<Container*>(k.object.get());
+        if (!c || c->numChildren() != static_cast<int>(k.children.size())) continue;
+        for (int i = 0; i < c->numChildren(); ++i)
+            if (c->getChildAt(i) != k.children[i].get()) {
+                c->removeChildAt(i);
+                c->addChildAt(k.children[i], i);
+            }
+    }
     for (const Kept& k : b.kept) {
         DisplayObject& o = *k.object;
         if (o.x() != k.x) o.setX(k.x);
@@ -338,12 +384,11 @@ void put_back(Board& b) {
         if (o.visible() != k.visible) o.setVisible(k.visible);
         if (o.mouseEnabled() != k.mouseEnabled) o.setMouseEnabled(k.mouseEnabled);
         if (!(o.tint() == k.tint)) o.setTint(k.tint);
-        if (auto* t = dynamic_cast<TextField*>(&o); t && t->text() != k.text) {
-            t->setText(k.text);
-            letters = true;
+        if (auto* t = dynamic_cast<TextField*>(&o)) {
+            if (t->text() != k.text) t->setText(k.text);
+            if (!(t->format() == k.format)) t->setFormat(k.format);
         }
     }
-    if (letters && app.sport != 5) app.letters.check_chars();
     app.obj_array.clear();
     app.current_object_target = nullptr;
     app.shapeArray.clear();
