@@ -458,7 +458,14 @@ void settle(AppHarness& h, double seconds) {
     check_finite(*h.stage);
 }
 
-void paint(AppHarness& h) { h.snapshot(); }
+void paint(AppHarness& h) {
+    h.snapshot();
+    // With TAVLO_FUZZ_TRACE set, the state the input left, as a hash: an input
+    // run alone and the same input run among others print the same.
+    if (std::getenv("TAVLO_FUZZ_TRACE"))
+        std::fprintf(stderr, "fuzz board %d after the input: %016zx\n", h.sport,
+                     std::hash<std::string>{}(state_of(h, all_files())));
+}
 
 int start(int* argc, char*** argv, std::initializer_list<int> sports) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -31,7 +31,8 @@ AppHarness& board(int sport);
 // one there.
 void settle(AppHarness& h, double seconds = 1);
 
-// Paints the stage once, so that the painter gets whatever the board holds.
+// Paints the stage once, so that the painter gets whatever the board holds;
+// the end of the input on that board.
 void paint(AppHarness& h);
 
 inline std::string text_of(const std::uint8_t* data, std::size_t size) {
