@@ -1,7 +1,6 @@
 #include "tests/fuzz/fuzz_board.h"
 
 #include <QApplication>
-#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -280,8 +279,14 @@ void make(int sport, Board& b) {
     b.state = state_of(h, b.files);
 }
 
+// A path of all_files() as a path on disk.
+std::string real_path(const std::string& path) {
+    return path.rfind("documents/", 0) == 0 ? joinPath(documentsDirectory(), path.substr(10))
+                                            : joinPath(dataDirectory(), path.substr(5));
+}
+
 // Puts a database of the storage folder back through the program's own import.
-void import_back(AppHarness& h, const std::string& database, const Bytes& bytes, bool plays) {
+void import_back(AppHarness& h, const Bytes& bytes, bool plays) {
     SportsTavlo& app = *h.app;
     const std::string folder = joinPath(documentsDirectory(), app.create_sport_folder);
     createFolder(folder);
@@ -293,7 +298,6 @@ void import_back(AppHarness& h, const std::string& database, const Bytes& bytes,
     if (h.dialogs.isOpen(106)) h.dialogs.answer(106, "1");
     h.drain();
     removeFile(copy);
-    (void)database;
 }
 
 void put_back(Board& b) {
@@ -312,24 +316,16 @@ void put_back(Board& b) {
     const std::map<std::string, Bytes> files = all_files();
     for (const auto& [path, bytes] : files) {
         const auto first = b.files.find(path);
-        if (first != b.files.end() || path.back() == '/') continue;
-        const std::string real = path.rfind("documents/", 0) == 0 ? joinPath(documentsDirectory(), path.substr(10))
-                                                                  : joinPath(dataDirectory(), path.substr(5));
-        removeFile(real);
+        if (first == b.files.end() && path.back() != '/') removeFile(real_path(path));
     }
     for (const auto& [path, bytes] : b.files) {
         if (path.back() == '/' || is_store(path)) continue;
         const auto now = files.find(path);
         if (now != files.end() && now->second == bytes) continue;
-        const bool documents = path.rfind("documents/", 0) == 0;
-        const std::string real =
-            documents ? joinPath(documentsDirectory(), path.substr(10)) : joinPath(dataDirectory(), path.substr(5));
-        if (is_database(path) && !documents) {
-            const bool plays = path.find("animations") != std::string::npos;
-            import_back(h, real, bytes, plays);
-        } else {
-            writeBytesNow(real, bytes);
-        }
+        if (is_database(path) && path.rfind("data/", 0) == 0)
+            import_back(h, bytes, path.find(PlaysDb::file_name) != std::string::npos);
+        else
+            writeBytesNow(real_path(path), bytes);
     }
 
     // What the operations show on screen.
