@@ -192,6 +192,26 @@ TEST_F(LetterImages, LetterImageTakesTheLabelsSizeAndPlaceAndStaysSingle) {
     }
 }
 
+TEST_F(LetterImages, AnImageInPlaceOfTheDrawnOneIsDrawnAnew) {
+    SportsTavlo& app = start();
+    Container& p = piece(app, "b4");
+    label(p).setText("7");
+    app.letters.check_chars();
+    const Image drawn = dynamic_cast<Bitmap&>(*p.getChildAt(5)).image();
+    // Another picture under the same name, as a board put back to an earlier state holds.
+    auto other = std::make_shared<Bitmap>(Image(4, 4));
+    other->setName(Letters::letter_image_name);
+    p.removeChildAt(5);
+    p.addChild(other);
+    app.letters.check_chars();
+    ASSERT_EQ(p.numChildren(), 6);
+    const Image again = dynamic_cast<Bitmap&>(*p.getChildAt(5)).image();
+    ASSERT_EQ(again.width(), drawn.width());
+    ASSERT_EQ(again.height(), drawn.height());
+    EXPECT_GT(inked(again), 0);
+    EXPECT_EQ(inked(again), inked(drawn));
+}
+
 TEST_F(LetterImages, LettersOfEveryScriptOfTheLanguagesAreDrawnAsTheirOwnGlyphs) {
     SportsTavlo& app = start();
     // Two different letters of a script: a missing-glyph box would draw both alike.
