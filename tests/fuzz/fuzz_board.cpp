@@ -458,9 +458,13 @@ void paint(AppHarness& h) {
     h.snapshot();
     // With TAVLO_FUZZ_TRACE set, the state the input left, as a hash: an input
     // run alone and the same input run among others print the same.
-    if (std::getenv("TAVLO_FUZZ_TRACE"))
-        std::fprintf(stderr, "fuzz board %d after the input: %016zx\n", h.sport,
-                     std::hash<std::string>{}(state_of(h, all_files())));
+    if (!std::getenv("TAVLO_FUZZ_TRACE")) return;
+    // Without the board's folders, which each process names anew.
+    std::string state = state_of(h, all_files());
+    for (const std::string& folder : {h.dirs.documents(), h.dirs.data()})
+        for (std::size_t at = state.find(folder); at != std::string::npos; at = state.find(folder, at))
+            state.erase(at, folder.size());
+    std::fprintf(stderr, "fuzz board %d after the input: %016zx\n", h.sport, std::hash<std::string>{}(state));
 }
 
 int start(int* argc, char*** argv, std::initializer_list<int> sports) {
