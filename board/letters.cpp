@@ -134,7 +134,7 @@ void Letters::draw_chars(DisplayObject* m) {
         look += ',' + std::to_string(v);
     look += ',' + f.font;
     Drawn& drawn = drawn_[c];
-    if (c->numChildren() >= 6 && c->getChildAt(5) == drawn.image && drawn.look == look) return;
+    if (c->numChildren() >= 6 && c->getChildAt(5)->serial() == drawn.image && drawn.look == look) return;
     drawn.look = look;
 
     // The image is always the sixth child: one per figure, however often redrawn.
@@ -148,7 +148,7 @@ void Letters::draw_chars(DisplayObject* m) {
     bitmap->setPosition(label->x(), label->y());
     bitmap->setMouseEnabled(false);
     label->setVisible(false);
-    drawn.image = c->addChild(bitmap);
+    drawn.image = c->addChild(bitmap)->serial();
 }
 
 void Letters::show_rename_screen() {

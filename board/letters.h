@@ -75,10 +75,11 @@ private:
 
     SportsTavlo& app;
     // How each figure's letter image was drawn (text, format, box and place),
-    // and the image drawn so: another image in its place is drawn anew.
+    // and the image drawn so, by its serial (an address may come back for
+    // another object): another image in its place is drawn anew.
     struct Drawn {
         std::string look;
-        const DisplayObject* image = nullptr;
+        std::uint64_t image = 0;
     };
     std::map<const DisplayObject*, Drawn> drawn_;
 };

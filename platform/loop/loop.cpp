@@ -28,6 +28,8 @@ Loop::~Loop() {
 
 Loop& Loop::current() { return *g_current; }
 
+void Loop::makeCurrent() { g_current = this; }
+
 bool Loop::hasCurrent() { return g_current != nullptr; }
 
 void Loop::post(Task task) {

@@ -24,8 +24,10 @@ public:
     Loop(const Loop&) = delete;
     Loop& operator=(const Loop&) = delete;
 
-    // The loop of this process; set by whichever loop was created last.
+    // The loop of this process; set by whichever loop was created last, or
+    // made current since. Shared workers report to it.
     static Loop& current();
+    void makeCurrent();
     // Whether there is one (painting for a tool may run without).
     static bool hasCurrent();
 

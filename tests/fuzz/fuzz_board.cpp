@@ -232,10 +232,13 @@ std::string state_of(AppHarness& h, const std::map<std::string, Bytes>& files) {
 
 // --- making and putting back ----------------------------------------------------------
 
-// Each board has its own folders; the variables name those of the board in use.
-void use_folders(const AppHarness& h) {
+// Each board has its own folders; the variables name those of the board in use,
+// and its loop is the one that shared workers (files, pictures) report to, so
+// that its drain waits for its own background work.
+void use_board(AppHarness& h) {
     setenv("TAVLO_DOCUMENTS_DIR", h.dirs.documents().c_str(), 1);
     setenv("TAVLO_DATA_DIR", h.dirs.data().c_str(), 1);
+    h.loop.makeCurrent();
 }
 
 void keep_tree(DisplayObject& o, std::vector<Kept>& kept) {
@@ -252,7 +255,7 @@ void make(int sport, Board& b) {
     b.h.reset();  // the old board and its folders go first
     b.h = std::make_unique<AppHarness>(sport, stage_width, stage_height);
     AppHarness& h = *b.h;
-    use_folders(h);
+    use_board(h);
     h.start();
     // Few frames per second: every tween still ends, in far fewer steps.
     h.loop.setFrameRate(2);
@@ -402,7 +405,7 @@ void put_back(Board& b) {
 AppHarness& board(int sport) {
     Board& b = boards()[sport];
     ++inputs;
-    if (b.h) use_folders(*b.h);
+    if (b.h) use_board(*b.h);
     if (!b.h) {
         make(sport, b);
         // Registered after the first board, so that the boards (and their

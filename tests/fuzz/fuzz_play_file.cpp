@@ -15,8 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         app.istransform = true;  // let a layout in
         app.opening.handle_external_list(text);
         fuzz::settle(h);
-        app.play_string.load(text);  // the plays database's road, without checks
-        fuzz::settle(h);
+        // The plays database's road, without checks; a text the file's road
+        // has loaded would only be loaded again.
+        if (check_shared_file(text, sport) != SharedFile::Load) {
+            app.play_string.load(text);
+            fuzz::settle(h);
+        }
         fuzz::paint(h);
     }
     return 0;

@@ -265,7 +265,9 @@ TEST_F(VectorArt, WindowRepaintsMatchExactPicturesInTurnedViews) {
         view->setScale(v.scale);
         window();  // the first repaints after a change may show the old pictures
         window();
-        if (loop && &v != &views[0]) EXPECT_GT(loop->pendingJobs(), 0) << "pictures for the new view are being made";
+        if (loop && &v != &views[0]) {
+            EXPECT_GT(loop->pendingJobs(), 0) << "pictures for the new view are being made";
+        }
         if (loop) loop->drain();
         window();
         auto before = displayGeneration();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <chrono>
 #include <thread>
 #include <vector>
 
+#include "platform/files/files.h"
 #include "platform/loop/loop.h"
 
 using namespace tavlo;
@@ -83,4 +85,26 @@ TEST(Worker, ALoopGoneBeforeItsWorkIsDoneIsNeverTouched) {
         loop.reset();
         EXPECT_FALSE(ran);
     }
+}
+
+// Two loops in one process, as two boards of one fuzz target: the loop made
+// current is the one that shared workers (file jobs) report to, so its own
+// drain waits for them.
+TEST(Loop, SharedWorkersReportToTheLoopMadeCurrent) {
+    ManualLoop first;
+    ManualLoop second;  // the newest is current
+    EXPECT_EQ(&Loop::current(), &second);
+    first.makeCurrent();
+    EXPECT_EQ(&Loop::current(), &first);
+    bool done = false;
+    readBytes("/nonexistent-file", [&](std::optional<Bytes>, const std::string&) { done = true; });
+    first.drain();
+    EXPECT_TRUE(done);
+    second.makeCurrent();
+    done = false;
+    readBytes("/nonexistent-file", [&](std::optional<Bytes>, const std::string&) { done = true; });
+    first.drain();
+    EXPECT_FALSE(done);
+    second.drain();
+    EXPECT_TRUE(done);
 }

@@ -86,7 +86,9 @@ TEST_F(EncoderTest, EncodesEveryCapturedFrameAsH264At30WithSoundExactlyWhenHeard
         EXPECT_NEAR(p.videoSeconds, 1.5, 0.001);
         EXPECT_EQ(p.audioStreams, c.heard ? 1 : 0);
         EXPECT_EQ(p.audio, c.heard ? "aac" : "");
-        if (c.heard) EXPECT_NEAR(p.audioSeconds, 1.5, 0.001);
+        if (c.heard) {
+            EXPECT_NEAR(p.audioSeconds, 1.5, 0.001);
+        }
         EXPECT_EQ(p.firstBox, "moov");
     }
 }
