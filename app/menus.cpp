@@ -57,8 +57,11 @@ void Menus::animate_hc_hide() {
 }
 
 void Menus::shield(bool on) {
+    if (!on) {
+        if (shield_ && shield_->parent()) shield_->parent()->removeChild(shield_.get());
+        return;
+    }
     if (!shield_) {
-        if (!on) return;
         shield_ = std::make_shared<Shape>();
         shield_->setName("menu_shield");
         // Beyond any stage size; never painted, only hit.
@@ -68,9 +71,7 @@ void Menus::shield(bool on) {
         shield_->graphics().endFill();
         shield_->setAlpha(0);
     }
-    if (on == (shield_->parent() != nullptr)) return;
-    if (on) app.root->addChildAt(shield_, app.root->getChildIndex(app.hcsettings_mc));
-    else shield_->parent()->removeChild(shield_.get());
+    app.root->addChildAt(shield_, app.root->getChildIndex(app.hcsettings_mc));
 }
 
 void Menus::stage_menu_closer(Event& e) {

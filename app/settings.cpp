@@ -251,7 +251,7 @@ void Settings::onAccelUpdate(const AccelerometerReading&) {
     bool landscape = app.land_scape;
     if (app.isrotate && width != height) landscape = width > height;
     const bool resized = width != fitted_width_ || height != fitted_height_;
-    if (resized || landscape != app.land_scape) fit_board(landscape);
+    if (resized || landscape != app.land_scape) fit_board(landscape, width, height, w);
 }
 
 void Settings::board_fitted() {
@@ -259,11 +259,9 @@ void Settings::board_fitted() {
     fitted_height_ = app.stage.stageHeight();
 }
 
-void Settings::fit_board(bool landscape) {
-    const double width = app.stage.stageWidth();
-    const double height = app.stage.stageHeight();
-    const double w = app.color1->getChildByName("marker_select")->width();
-    board_fitted();
+void Settings::fit_board(bool landscape, double width, double height, double w) {
+    fitted_width_ = width;
+    fitted_height_ = height;
     app.land_scape = landscape;
     std::vector<TweenTarget> targets{{Prop::Scale, std::min(width, height) / 480},
                                      {Prop::X, width / 2},

@@ -57,9 +57,10 @@ public:
     std::string rotate_orientation = "null";
 
 private:
-    // The board at the fit of the stage's short side: turned to landscape or
-    // portrait when Rotation is on, keeping its turn when it is off.
-    void fit_board(bool landscape);
+    // The board at the fit of the stage's short side (a stage of `width` by
+    // `height`, toolbar buttons `w` wide): turned to landscape or portrait when
+    // Rotation is on, keeping its turn when it is off.
+    void fit_board(bool landscape, double width, double height, double w);
 
     SportsTavlo& app;
     double fitted_width_ = 0, fitted_height_ = 0;

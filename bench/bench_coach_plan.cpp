@@ -9,7 +9,6 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,19 +16,19 @@
 #include "app/sports_tavlo.h"
 #include "bench/app_board.h"
 #include "bench/board_fixture.h"
+#include "bench/memory.h"
 #include "exchange/board_images.h"
 #include "exchange/coach_plan.h"
 #include "lang/tables.h"
 #include "platform/display/display.h"
 #include "platform/files/files.h"
+#include "platform/image/image_impl.h"
 #include "platform/qt/application.h"
 #include "symbols/pieces.h"
 #include "symbols/screen.h"
 
 // After the app's headers: Qt's keywords (emit) clash with their names.
-#include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 
 namespace {
 
@@ -102,21 +101,7 @@ Bytes phone_photo() {
             row[x] = qRgb(channel(x * 200 / 6000 + 30), channel(y * 180 / 4000 + 40), channel(((x + y) / 40) % 200));
         }
     }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
-    writer.write(photo);
-    return Bytes(jpeg.begin(), jpeg.end());
-}
-
-// This process's memory in kB as the kernel counts it: now, or its peak.
-long memory_kb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-    return 0;
+    return encodeJpeg(wrapQImage(std::move(photo)), 90);
 }
 
 void BM_CoachPlanTenPhotos(benchmark::State& state) {
@@ -134,13 +119,13 @@ void BM_CoachPlanTenPhotos(benchmark::State& state) {
     app.isNote = false;
     app.global_text_input = "Photos";
     app.selectedArray = names;
-    long peak = 0;
+    double peak = 0;
     for (auto _ : state) {
         // What the program holds now, with what it freed given back.
         state.PauseTiming();
         malloc_trim(0);
-        const long before = memory_kb("VmRSS:");
-        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+        const double before = bench::residentMb("VmRSS");
+        bench::resetPeak();
         const int shared = board.share.files;
         state.ResumeTiming();
         app.coach_plan.loadPDF(names);
@@ -149,9 +134,9 @@ void BM_CoachPlanTenPhotos(benchmark::State& state) {
             state.SkipWithError("the plan was not made");
             return;
         }
-        peak = std::max(peak, memory_kb("VmHWM:") - before);
+        peak = std::max(peak, bench::residentMb("VmHWM") - before);
     }
-    state.counters["peak_MB"] = static_cast<double>(peak) / 1024;
+    state.counters["peak_MB"] = peak;
     state.counters["photo_MB"] = static_cast<double>(photo.size()) / (1024 * 1024);
 }
 BENCHMARK(BM_CoachPlanTenPhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -13,12 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/sports_tavlo.h"
+#include "bench/memory.h"
 #include "bench/quiet_services.h"
 #include "platform/audio/audio.h"
 #include "platform/loop/loop.h"
@@ -39,15 +39,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1920, kHeight = 1080, kFrames = 300;
 constexpr int kEncoderThreads = 4, kLookahead = 5;  // what our encoder gives x264
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-// Resident memory in MB: "VmRSS" now, "VmHWM" the peak since the last resetPeak().
-double residentMb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field + ":", 0) == 0) return std::atof(line.c_str() + field.size() + 1) / 1024;
-    return 0;
-}
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 class NoMicrophone : public AudioSource {
 public:
@@ -158,15 +149,15 @@ int main(int argc, char** argv) {
         // 1. Ours: the whole recording, to the end of the copy into the sport folder.
         int alert = 0;
         board.dialogs.onAlert = [&](int id) { alert = id; };
-        idle = residentMb("VmRSS");
-        resetPeak();
+        idle = bench::residentMb("VmRSS");
+        bench::resetPeak();
         const auto t = Clock::now();
         board.record();
         loop.drain();
         while (board.app->has_played) loop.advance(1.0 / 30);
         loop.drain();
         ours = since(t);
-        peak = residentMb("VmHWM");
+        peak = bench::residentMb("VmHWM");
         captured = board.encoder->captures.size();
         if (alert != 138) std::fprintf(stderr, "the recording did not end with its file in place (alert %d)\n", alert);
 

@@ -20,6 +20,13 @@ namespace {
 // off-screen instead of past the range of int; sums of two stay in range, and
 // a place that overflowed to no number at all is the origin.
 int devicePixel(double v) { return std::isnan(v) ? 0 : int(std::clamp(v, -1e9, 1e9)); }
+
+// The device pixels that a mapped rectangle touches, with one to spare on every
+// side for the smoothing of its edges.
+QRect deviceBox(const QRectF& mapped) {
+    return QRect(QPoint(devicePixel(std::floor(mapped.left())) - 1, devicePixel(std::floor(mapped.top())) - 1),
+                 QPoint(devicePixel(std::ceil(mapped.right())), devicePixel(std::ceil(mapped.bottom()))));
+}
 }  // namespace
 
 TintState TintState::under(const Tint& inner) const {
@@ -119,9 +126,7 @@ RasterPlan Canvas::plan(const QRectF& bounds, const DeviceMap& map, QPointF shif
     auto down = [](double v) { return int(std::floor(devicePixel(v) / double(kGrid))) * kGrid; };
     auto up = [](double v) { return int(std::ceil(devicePixel(v) / double(kGrid))) * kGrid; };
     QRect view(QPoint(down(-o.x() - kGrid), down(-o.y() - kGrid)), QPoint(up(vw - o.x() + kGrid) - 1, up(vh - o.y() + kGrid) - 1));
-    const QRectF m = map.linear.mapRect(bounds);
-    const QRect dev(QPoint(devicePixel(std::floor(m.left())) - 1, devicePixel(std::floor(m.top())) - 1),
-                    QPoint(devicePixel(std::ceil(m.right())), devicePixel(std::ceil(m.bottom()))));
+    const QRect dev = deviceBox(map.linear.mapRect(bounds));
     p.window = view & dev;
     if (p.window.isEmpty()) p.window = QRect(dev.topLeft(), QSize(1, 1));  // out of view: next to nothing
     p.key = mixKey(mixKey(mixKey(mixKey(mixKey(p.key, 0x57), std::uint64_t(std::int64_t(p.window.x()))),
@@ -195,9 +200,8 @@ void paintPicture(QImage& image, const QTransform& transform, QPainter::RenderHi
 Raster makeRaster(const QRectF& bounds, const DeviceMap& map, const RasterPlan& plan, bool antialias,
                   const std::function<void(QPainter&)>& paint, const TintState* tint, bool concurrent) {
     if (!map.valid || bounds.isEmpty()) return {};
-    QRectF dev = map.linear.mapRect(bounds);
-    int x0 = devicePixel(std::floor(dev.left())) - 1, y0 = devicePixel(std::floor(dev.top())) - 1;
-    int x1 = devicePixel(std::ceil(dev.right())) + 1, y1 = devicePixel(std::ceil(dev.bottom())) + 1;
+    const QRect dev = deviceBox(map.linear.mapRect(bounds));
+    int x0 = dev.left(), y0 = dev.top(), x1 = dev.right() + 1, y1 = dev.bottom() + 1;
     if (!plan.window.isEmpty()) {
         x0 = std::max(x0, plan.window.left());
         y0 = std::max(y0, plan.window.top());

@@ -187,14 +187,12 @@ struct Sink {
     }
 };
 
-// A temporary file of a new name in the folder of `path`, opened for writing;
-// -1 when none could be made. O_EXCL: never a file or link that was there
-// before. The name holds no extension, so no listing takes it for an image, a
-// play or a database while it is written.
-int openFresh(const std::string& path, std::string* temp, std::string* error) {
+// A temporary file of a new name in `folder` (empty, or ending in "/"), opened
+// for writing; -1 when none could be made. O_EXCL: never a file or link that
+// was there before. The name holds no extension, so no listing takes it for an
+// image, a play or a database while it is written.
+int openFresh(const std::string& folder, std::string* temp, std::string* error) {
     static std::atomic<unsigned> serial{0};
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         *temp = folder + ".tavlo-write-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
         const int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -222,8 +220,9 @@ bool writeAtomically(const std::string& path, Fill fill, std::string* error) {
         setError(error, "Is a folder: " + path);
         return false;
     }
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
     std::string temp;
-    const int fd = openFresh(path, &temp, error);
+    const int fd = openFresh(folder, &temp, error);
     if (fd < 0) return false;
     Sink sink{fd, error};
     bool ok = fill(sink);
@@ -238,9 +237,7 @@ bool writeAtomically(const std::string& path, Fill fill, std::string* error) {
         return false;
     }
     // The rename itself reaches the disk with the folder.
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    if (const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }

@@ -25,7 +25,8 @@ namespace {
 std::optional<Image> readWith(QImageReader& reader, PictureFit fit) {
     reader.setAutoTransform(true);  // EXIF rotation, as photo viewers show it
     reader.setDecideFormatFromContent(true);
-    if (fit.width > 0 || fit.height > 0) {
+    const bool fitting = fit.width > 0 || fit.height > 0;
+    if (fitting) {
         // The reader scales before it turns; JPEG decodes at a fraction of the size on the way.
         const QSize stored = reader.size();
         const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
@@ -33,18 +34,17 @@ std::optional<Image> readWith(QImageReader& reader, PictureFit fit) {
         const QSize wanted(across > 0 ? std::min(stored.width(), across) : stored.width(),
                            down > 0 ? std::min(stored.height(), down) : stored.height());
         if (stored.isValid() && wanted != stored) reader.setScaledSize(wanted);
-        QImage image = reader.read();
-        if (image.isNull()) return std::nullopt;
-        // Kept until a page is made of it, not shown: an opaque one takes three bytes a pixel.
-        if (!image.hasAlphaChannel()) image = std::move(image).convertToFormat(QImage::Format_RGB888);
-        if (image.isNull()) return std::nullopt;
-        return wrapQImage(std::move(image));
     }
     QImage image = reader.read();
     if (image.isNull()) return std::nullopt;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+    if (fitting) {
+        // Kept until a page is made of it, not shown: an opaque one takes three bytes a pixel.
+        if (!image.hasAlphaChannel()) image = std::move(image).convertToFormat(QImage::Format_RGB888);
+    } else if (image.format() != QImage::Format_ARGB32_Premultiplied) {
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
     if (image.isNull()) return std::nullopt;
+    if (fitting) return wrapQImage(std::move(image));
     std::shared_ptr<const Ink> ink = inkOf(image);
     Image decoded = wrapQImage(std::move(image));
     decoded.impl()->ink = std::move(ink);
@@ -60,7 +60,7 @@ Bytes encode(const Image& image, const char* format, int quality) {
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
     bool ok;
-    if (std::string(format) == "jpeg") {
+    if (std::string(format) == "jpeg" && q->hasAlphaChannel()) {
         // JPEG has no alpha: what is transparent comes out as if laid on black.
         ok = writer.write(q->convertToFormat(QImage::Format_RGB32));
     } else {

@@ -8,11 +8,9 @@
 #include <hpdf_streams.h>
 #include <zlib.h>
 
-#include <QBuffer>
 #include <QFont>
 #include <QGlyphRun>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
@@ -316,10 +314,10 @@ struct PdfDocument::Impl {
         bool tried = false;
         HPDF_Font handle = nullptr;
         HPDF_FontDef def = nullptr;
-        std::set<char32_t> completed;  // codes whose glyphs keep all their parts
     };
     std::vector<Face> faces;
-    // What each code of an embedded font stands for, for a viewer's copy and search.
+    // What each code of an embedded font stands for, for a viewer's copy and
+    // search; a code in it has its glyph kept with all its parts.
     std::map<HPDF_Font, std::map<char32_t, std::u32string>> meanings;
 
     struct Picture {
@@ -350,7 +348,6 @@ struct PdfDocument::Impl {
     // breaks at a soft one), laid out alone, and its clusters left to right.
     struct Line {
         QString text;
-        std::vector<int> fonts;
         std::vector<Cluster> clusters;
         double width = 0;  // layout pixels
     };
@@ -820,10 +817,10 @@ struct PdfDocument::Impl {
                     bool first = true;
                     for (char32_t ch : line.text.mid(cl.from, cl.to - cl.from).toStdU32String()) {
                         // A bracket in right-to-left text shows mirrored.
-                        const QVector<quint32> plain = cl.raw.glyphIndexesForString(QString::fromUcs4(&ch, 1));
-                        const char32_t mirror = QChar::mirroredChar(ch);
-                        if (mirror != ch && !plain.isEmpty() && plain[0] != cl.glyphs.front().index && coreByte(mirror))
-                            ch = mirror;
+                        if (const char32_t mirror = QChar::mirroredChar(ch); mirror != ch && coreByte(mirror)) {
+                            const QVector<quint32> plain = cl.raw.glyphIndexesForString(QString::fromUcs4(&ch, 1));
+                            if (!plain.isEmpty() && plain[0] != cl.glyphs.front().index) ch = mirror;
+                        }
                         const auto byte = coreByte(ch);
                         if (!byte) continue;
                         const std::string bytes(1, byte->second);
@@ -856,9 +853,8 @@ struct PdfDocument::Impl {
                 std::stable_sort(written.begin(), written.end(),
                                  [](const Code& a, const Code& b) { return a.at.x() < b.at.x(); });
                 for (const Code& code : written) {
-                    if (f.completed.insert(code.code).second)
+                    if (meanings[f.handle].insert_or_assign(code.code, code.text).second)
                         keepAllParts(f, HPDF_TTFontDef_GetGlyphid(f.def, static_cast<HPDF_UINT16>(code.code)));
-                    meanings[f.handle][code.code] = code.text;
                     show(f.handle, utf8(code.code), xPt(code.at.x()), yPt(code.at.y()));
                 }
                 i = j;
@@ -901,21 +897,21 @@ struct PdfDocument::Impl {
             while (end > start && isBlank(text[end - 1].unicode())) --end;
             const bool hyphen = n + 1 < paragraph->lineCount() && end > start && text[end - 1] == QChar(0xAD);
             Line line;
-            std::vector<int> origin;
+            std::vector<int> fonts, origin;
             for (int i = start; i < end; ++i) {
                 if (text[i] == QChar(0xAD)) continue;
                 line.text += text[i];
-                line.fonts.push_back(chosen[i]);
+                fonts.push_back(chosen[i]);
                 origin.push_back(i);
             }
             if (hyphen) {
                 line.text += QLatin1Char('-');
-                line.fonts.push_back(coreFont);
+                fonts.push_back(coreFont);
                 origin.push_back(end - 1);
             }
             if (!line.text.isEmpty()) {
-                const auto alone = layOut(line.text, line.fonts, rightToLeft, 1e9, 1e9, QTextOption::NoWrap, 1);
-                line.clusters = clusters(*alone, line.text, line.fonts, origin, lost);
+                const auto alone = layOut(line.text, fonts, rightToLeft, 1e9, 1e9, QTextOption::NoWrap, 1);
+                line.clusters = clusters(*alone, line.text, fonts, origin, lost);
                 line.width = alone->lineAt(0).naturalTextWidth();
             }
             out.push_back(std::move(line));
@@ -1068,14 +1064,9 @@ void PdfDocument::image(const Image& picture, double x, double y, double width, 
 
     HPDF_Image img = nullptr;
     if (deflatedShare(rgb) > 0.25) {
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setQuality(90);
-        if (writer.write(rgb))
-            img = HPDF_LoadJpegImageFromMem(impl_->doc, reinterpret_cast<const HPDF_BYTE*>(jpeg.constData()),
-                                            static_cast<HPDF_UINT>(jpeg.size()));
+        const Bytes jpeg = encodeJpeg(wrapQImage(std::move(rgb)), 90);
+        if (!jpeg.empty())
+            img = HPDF_LoadJpegImageFromMem(impl_->doc, jpeg.data(), static_cast<HPDF_UINT>(jpeg.size()));
     } else {
         std::vector<HPDF_BYTE> pixels;
         pixels.reserve(static_cast<std::size_t>(rgb.width()) * rgb.height() * 3);

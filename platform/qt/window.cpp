@@ -112,7 +112,7 @@ bool StageWindow::event(QEvent* e) {
 void StageWindow::endPresses() {
     std::vector<std::pair<int, bool>> ended;  // touch id, primary
     if (mouseDown_) ended.emplace_back(kMouseTouchId, mousePrimary_);
-    for (const auto& [id, t] : touches_) ended.emplace_back(id, t.primary);
+    for (const auto& [id, primary] : touches_) ended.emplace_back(id, primary);
     mouseDown_ = false;
     touches_.clear();
     if (ended.empty()) return;
@@ -127,7 +127,7 @@ void StageWindow::endPresses() {
 void StageWindow::touch(QTouchEvent* e) {
     if (e->type() == QEvent::TouchCancel) {
         // Cancelled fingers end where they were last seen, so nothing they drag jumps.
-        for (auto& [id, t] : touches_) stage_.touchCancel(id, t.primary);
+        for (const auto& [id, primary] : touches_) stage_.touchCancel(id, primary);
         touches_.clear();
         return;
     }
@@ -138,22 +138,20 @@ void StageWindow::touch(QTouchEvent* e) {
         case QEventPoint::Pressed: {
             // The first finger down while no other is touching is the primary one.
             bool primary = touches_.empty() && !mouseDown_;
-            touches_[id] = {primary, pos.x(), pos.y()};
+            touches_[id] = primary;
             stage_.touchBegin(id, pos.x(), pos.y(), primary);
             break;
         }
         case QEventPoint::Updated: {
             auto it = touches_.find(id);
             if (it == touches_.end()) break;
-            it->second.x = pos.x();
-            it->second.y = pos.y();
-            stage_.touchMove(id, pos.x(), pos.y(), it->second.primary);
+            stage_.touchMove(id, pos.x(), pos.y(), it->second);
             break;
         }
         case QEventPoint::Released: {
             auto it = touches_.find(id);
             if (it == touches_.end()) break;
-            bool primary = it->second.primary;
+            const bool primary = it->second;
             touches_.erase(it);
             stage_.touchEnd(id, pos.x(), pos.y(), primary);
             break;

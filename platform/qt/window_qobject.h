@@ -56,11 +56,7 @@ private:
     std::uint64_t paintedGeneration_ = ~0ull;
     std::uint64_t seenGeneration_ = ~0ull;  // at the last frame
     bool imEnabled_ = false;
-    struct TouchPoint {
-        bool primary;
-        double x, y;  // last known position
-    };
-    std::map<int, TouchPoint> touches_;  // by Qt's touch id
+    std::map<int, bool> touches_;  // whether each finger is the primary one, by Qt's touch id
     QSize refused_;  // a size below the minimum that was answered with the minimum
     bool mouseDown_ = false;
     bool mousePrimary_ = false;  // of the press that is down

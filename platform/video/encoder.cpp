@@ -70,9 +70,8 @@ struct Picture {
 int createLockedPart(const std::string& folder, std::string& path) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::string name = joinPath(folder, "recording-XXXXXX" + std::string(kPartEnding));
-        const int fd = ::mkstemps(name.data(), static_cast<int>(kPartEnding.size()));
+        const int fd = ::mkostemps(name.data(), static_cast<int>(kPartEnding.size()), O_CLOEXEC);
         if (fd < 0) return -1;
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
         // Between its making and its lock a sweep may have taken it for a leftover.
         struct stat locked {}, named {};
         if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &locked) == 0 && ::stat(name.c_str(), &named) == 0 &&
@@ -518,10 +517,9 @@ public:
         rec->height = height_ > 0 ? height_ : kOwnHeight;
         const double aspect = stage_.stageHeight() > 0 ? stage_.stageWidth() / stage_.stageHeight() : 16.0 / 9;
         rec->width = width_ > 0 ? width_ : evenOf(kOwnHeight * aspect);
-        const std::string& into = folder_;
-        createFolder(into);
-        rec->target = joinPath(into, "recording.mp4");
-        rec->lock = createLockedPart(into, rec->temp);
+        createFolder(folder_);
+        rec->target = joinPath(folder_, "recording.mp4");
+        rec->lock = createLockedPart(folder_, rec->temp);
         if (withAudio) {
             std::weak_ptr<Recording> weak = rec;
             rec->audioIn = microphone_.start([this, weak](const float* samples, int frames) {
