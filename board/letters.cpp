@@ -1,5 +1,6 @@
 #include "board/letters.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/sports_tavlo.h"
@@ -140,15 +141,27 @@ void Letters::draw_chars(DisplayObject* m) {
     // The image is always the sixth child: one per figure, however often redrawn.
     if (c->numChildren() >= 6) c->removeChildAt(5);
 
-    Matrix scale{k, 0, 0, k, 0, 0};
-    Image picture = renderToImage(*label, int(std::ceil(w * k)), int(std::ceil(h * k)), scale);
-    auto bitmap = std::make_shared<Bitmap>(picture, true);
+    auto bitmap = std::make_shared<Bitmap>(picture(*label, look), true);
     bitmap->setName(letter_image_name);
     bitmap->setScale(1 / k);
     bitmap->setPosition(label->x(), label->y());
     bitmap->setMouseEnabled(false);
     label->setVisible(false);
     drawn.image = c->addChild(bitmap)->serial();
+}
+
+const Image& Letters::picture(const TextField& label, const std::string& look) {
+    auto seen = std::find_if(pictures_.begin(), pictures_.end(), [&](const Picture& p) { return p.look == look; });
+    if (seen != pictures_.end()) {
+        std::rotate(pictures_.begin(), seen, seen + 1);
+        return pictures_.front().image;
+    }
+    const double k = letter_supersample;
+    const Matrix scale{k, 0, 0, k, 0, 0};
+    pictures_.push_front({look, renderToImage(label, int(std::ceil(label.width() * k)),
+                                              int(std::ceil(label.height() * k)), scale)});
+    if (pictures_.size() > kept_pictures) pictures_.pop_back();
+    return pictures_.front().image;
 }
 
 void Letters::show_rename_screen() {

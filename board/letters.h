@@ -1,6 +1,7 @@
 #pragma once
 // Team colours, player letters and the sport markers.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -82,6 +83,15 @@ private:
         std::uint64_t image = 0;
     };
     std::map<const DisplayObject*, Drawn> drawn_;
+    // The pictures drawn last, by look, newest first: both teams often wear
+    // the same letters, and a play or formation brings back looks seen before.
+    struct Picture {
+        std::string look;
+        Image image;
+    };
+    static constexpr std::size_t kept_pictures = 40;
+    std::deque<Picture> pictures_;
+    const Image& picture(const TextField& label, const std::string& look);
 };
 
 }  // namespace tavlo

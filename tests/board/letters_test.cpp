@@ -212,6 +212,29 @@ TEST_F(LetterImages, AnImageInPlaceOfTheDrawnOneIsDrawnAnew) {
     EXPECT_EQ(inked(again), inked(drawn));
 }
 
+TEST_F(LetterImages, FiguresThatLookAlikeShareOnePictureAndAnotherColourIsAnotherPicture) {
+    SportsTavlo& app = start();
+    Container& b = piece(app, "b4");
+    Container& r = piece(app, "r9");
+    auto image = [](Container& p) { return dynamic_cast<Bitmap&>(*p.getChildAt(5)).image(); };
+    label(b).setText("7");
+    label(r).setText("7");
+    label(r).setFormat(label(b).format());
+    app.letters.check_chars();
+    EXPECT_EQ(image(b).impl(), image(r).impl());
+
+    TextFormat other = label(r).format();
+    other.color = other.color == 0x102030 ? 0x302010 : 0x102030;
+    label(r).setFormat(other);
+    app.letters.draw_chars(&r);
+    ASSERT_NE(image(b).impl(), image(r).impl());
+    const Image a = image(b), c = image(r);
+    bool differ = false;
+    for (int y = 0; y < a.height() && !differ; ++y)
+        for (int x = 0; x < a.width() && !differ; ++x) differ = a.pixel(x, y) != c.pixel(x, y);
+    EXPECT_TRUE(differ);
+}
+
 TEST_F(LetterImages, LettersOfEveryScriptOfTheLanguagesAreDrawnAsTheirOwnGlyphs) {
     SportsTavlo& app = start();
     // Two different letters of a script: a missing-glyph box would draw both alike.
