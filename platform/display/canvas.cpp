@@ -624,7 +624,7 @@ namespace {
 // Every visible object under `o` (whose space is current) hands over its work.
 void prepareTree(Canvas& canvas, const DisplayObject& o) {
     DisplayAccess::prepareContent(o, canvas);
-    if (auto* c = dynamic_cast<const Container*>(&o))
+    if (auto* c = o.asContainer())
         for (const auto& child : c->children()) {
             if (!child->visible() || child->alpha() <= 0) continue;
             const Canvas::State old = canvas.enter(*child);

@@ -6,6 +6,7 @@
 namespace tavlo {
 
 Clip::Clip(int totalFrames) : totalFrames_(std::max(1, totalFrames)), playing_(totalFrames_ > 1) {
+    kind_ = Kind::Clip;
     scripts_.resize(totalFrames_);
 }
 

@@ -18,7 +18,7 @@ std::atomic<std::uint64_t> g_serials{0};
 // Every object of a subtree, parents before children, kept alive.
 void collect(DisplayObject* o, std::vector<Held>& out) {
     out.emplace_back(o);
-    if (auto* c = dynamic_cast<Container*>(o))
+    if (auto* c = o->asContainer())
         for (const auto& child : c->children()) collect(child.get(), out);
 }
 }  // namespace
@@ -71,14 +71,14 @@ void DisplayObject::setRotation(double degrees) {
 Stage* DisplayObject::stage() const {
     const DisplayObject* o = this;
     while (o->parent_) o = o->parent_;
-    return const_cast<Stage*>(dynamic_cast<const Stage*>(o));
+    return o->isStage() ? static_cast<Stage*>(const_cast<DisplayObject*>(o)) : nullptr;
 }
 
 Matrix DisplayObject::concatenatedMatrix() const {
     // The stage is the root of the coordinates: its own transform is not used.
-    if (dynamic_cast<const Stage*>(this)) return {};
+    if (isStage()) return {};
     Matrix m = matrix();
-    for (const Container* p = parent_; p && !dynamic_cast<const Stage*>(p); p = p->parent_) m = p->matrix() * m;
+    for (const Container* p = parent_; p && !p->isStage(); p = p->parent_) m = p->matrix() * m;
     return m;
 }
 

@@ -125,6 +125,12 @@ public:
     void clearTint() { setTint({}); }
 
     Container* parent() const { return parent_; }
+    // The object as a container, clip or stage, or nullptr: without a cast,
+    // since every frame, paint and hit test asks it of every object.
+    Container* asContainer();
+    const Container* asContainer() const;
+    bool isClip() const { return kind_ == Kind::Clip; }
+    bool isStage() const { return kind_ == Kind::Stage; }
     Stage* stage() const;
     std::shared_ptr<DisplayObject> ptr() { return shared_from_this(); }
 
@@ -216,6 +222,9 @@ protected:
     // on several threads, the frame after the view held still.
     virtual void prepareContent(Canvas&) const {}
 
+    enum class Kind : std::uint8_t { Leaf, Container, Clip, Stage };
+    Kind kind_ = Kind::Leaf;  // set by the constructor of each of those classes
+
     template <class T>
     void set(T& field, T v) {
         if (field != v) { field = v; changed(); }
@@ -262,6 +271,7 @@ using DisplayPtr = std::shared_ptr<DisplayObject>;
 
 class Container : public DisplayObject {
 public:
+    Container() { kind_ = Kind::Container; }
     ~Container() override;  // children that live on lose their parent
     // Adding a child that has a parent moves it. Returns the child.
     DisplayObject* addChild(DisplayPtr child);
@@ -309,6 +319,11 @@ private:
     // at once before the next paint.
     mutable bool settle_ = false;
 };
+
+inline Container* DisplayObject::asContainer() { return kind_ >= Kind::Container ? static_cast<Container*>(this) : nullptr; }
+inline const Container* DisplayObject::asContainer() const {
+    return kind_ >= Kind::Container ? static_cast<const Container*>(this) : nullptr;
+}
 
 // Vector drawing commands, replayed when painted.
 class Graphics {

@@ -22,7 +22,7 @@ Pick pick(DisplayObject* o, Point p) {
     Matrix m = o->matrix();
     if (m.a * m.d - m.b * m.c == 0) return {};
     Point local = m.inverted().map(p);
-    if (auto* c = dynamic_cast<Container*>(o)) {
+    if (auto* c = o->asContainer()) {
         if (!c->mouseChildren()) {
             // Hit as a whole; without pointer input of its own it lets input through.
             if (!c->mouseEnabled()) return {};
@@ -118,7 +118,9 @@ struct Stage::Impl {
     }
 };
 
-Stage::Stage(double width, double height) : width_(width), height_(height), impl_(std::make_unique<Impl>()) {}
+Stage::Stage(double width, double height) : width_(width), height_(height), impl_(std::make_unique<Impl>()) {
+    kind_ = Kind::Stage;
+}
 
 Stage::~Stage() = default;
 
@@ -419,8 +421,8 @@ namespace {
 void collectFrameWork(const Container& c, std::vector<Held>& listeners, std::vector<std::shared_ptr<Clip>>& clips) {
     for (const auto& child : c.children()) {
         if (child->hasEventListener(EventType::EnterFrame)) listeners.emplace_back(child.get());
-        if (auto* k = dynamic_cast<const Container*>(child.get())) {
-            if (dynamic_cast<const Clip*>(k)) clips.push_back(std::static_pointer_cast<Clip>(child));
+        if (auto* k = child->asContainer()) {
+            if (k->isClip()) clips.push_back(std::static_pointer_cast<Clip>(child));
             collectFrameWork(*k, listeners, clips);
         }
     }
@@ -428,8 +430,8 @@ void collectFrameWork(const Container& c, std::vector<Held>& listeners, std::vec
 bool hasFrameWork(const Container& c) {
     for (const auto& child : c.children()) {
         if (child->hasEventListener(EventType::EnterFrame)) return true;
-        if (auto* k = dynamic_cast<const Container*>(child.get())) {
-            if (auto* clip = dynamic_cast<const Clip*>(k); clip && clip->wantsFrames()) return true;
+        if (auto* k = child->asContainer()) {
+            if (k->isClip() && static_cast<const Clip*>(k)->wantsFrames()) return true;
             if (hasFrameWork(*k)) return true;
         }
     }
