@@ -1,10 +1,12 @@
 #include "tests/fuzz/fuzz_board.h"
 
 #include <QApplication>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <typeinfo>
@@ -44,6 +46,7 @@ struct Fields {
 // What board() puts back on each display object of the first state.
 struct Kept {
     std::shared_ptr<DisplayObject> object;
+    TextField* field;  // the object, when it is a text field
     double x, y, scaleX, scaleY, rotation, alpha;
     bool visible, mouseEnabled;
     Tint tint;
@@ -140,7 +143,7 @@ void describe(std::string& out, const DisplayObject& o, int depth) {
         put(out, clip.isPlaying());
         c = &clip;
     } else if (&type != &typeid(DisplayObject)) {
-        c = dynamic_cast<const Container*>(&o);
+        c = o.asContainer();
     }
     if (readable) out += "\n";
     if (c) {
@@ -151,35 +154,42 @@ void describe(std::string& out, const DisplayObject& o, int depth) {
 }
 
 // A file's bytes, read again only when its size or time has changed.
-const Bytes& bytes_of(const std::string& path) {
+const Bytes& bytes_of(const std::string& path, const struct stat& info) {
     struct Seen {
-        std::uintmax_t size = 0;
-        std::filesystem::file_time_type time;
+        off_t size = -1;
+        timespec time{};
         Bytes bytes;
     };
     static std::map<std::string, Seen> seen;
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    const auto time = std::filesystem::last_write_time(path, error);
     Seen& s = seen[path];
-    if (error || s.size != size || s.time != time) {
+    if (s.size != info.st_size || s.time.tv_sec != info.st_mtim.tv_sec || s.time.tv_nsec != info.st_mtim.tv_nsec) {
         s.bytes = readBytesNow(path).value_or(Bytes{});
-        s.size = error ? 0 : size;
-        s.time = time;
+        s.size = info.st_size;
+        s.time = info.st_mtim;
     }
     return s.bytes;
 }
 
+// Straight from the system: the program's own listing costs more than the
+// rest of putting a board back.
 void list_files(const std::string& root, const std::string& inside, std::map<std::string, Bytes>& out) {
-    for (const FolderEntry& e : listFolder(inside.empty() ? root : joinPath(root, inside))) {
-        const std::string path = inside.empty() ? e.name : inside + "/" + e.name;
-        if (e.isFolder) {
+    const std::string folder = inside.empty() ? root : root + "/" + inside;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat info;
+        if (fstatat(dirfd(dir), e->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        const std::string path = inside.empty() ? name : inside + "/" + name;
+        if (S_ISDIR(info.st_mode)) {
             out[path + "/"];
             list_files(root, path, out);
         } else {
-            out[path] = bytes_of(joinPath(root, path));
+            out[path] = bytes_of(folder + "/" + name, info);
         }
     }
+    closedir(dir);
 }
 
 std::map<std::string, Bytes> all_files() {
@@ -242,9 +252,9 @@ void use_board(AppHarness& h) {
 }
 
 void keep_tree(DisplayObject& o, std::vector<Kept>& kept) {
-    const auto* t = dynamic_cast<const TextField*>(&o);
-    auto* c = dynamic_cast<Container*>(&o);
-    kept.push_back({o.ptr(), o.x(), o.y(), o.scaleX(), o.scaleY(), o.rotation(), o.alpha(), o.visible(),
+    auto* t = dynamic_cast<TextField*>(&o);
+    auto* c = o.asContainer();
+    kept.push_back({o.ptr(), t, o.x(), o.y(), o.scaleX(), o.scaleY(), o.rotation(), o.alpha(), o.visible(),
                     o.mouseEnabled(), o.tint(), t ? t->text() : std::string(), t ? t->format() : TextFormat{},
                     c ? c->children() : std::vector<DisplayPtr>{}});
     if (c)
@@ -364,7 +374,7 @@ void put_back(Board& b) {
     // Then every display object of the first state as it was: a letter image
     // drawn since goes for the first one, which is drawn anew when it is needed.
     for (const Kept& k : b.kept) {
-        auto* c = dynamic_cast<Container*>(k.object.get());
+        Container* c = k.object->asContainer();
         if (!c || c->numChildren() != static_cast<int>(k.children.size())) continue;
         for (int i = 0; i < c->numChildren(); ++i)
             if (c->getChildAt(i) != k.children[i].get()) {
@@ -383,7 +393,7 @@ void put_back(Board& b) {
         if (o.visible() != k.visible) o.setVisible(k.visible);
         if (o.mouseEnabled() != k.mouseEnabled) o.setMouseEnabled(k.mouseEnabled);
         if (!(o.tint() == k.tint)) o.setTint(k.tint);
-        if (auto* t = dynamic_cast<TextField*>(&o)) {
+        if (TextField* t = k.field) {
             if (t->text() != k.text) t->setText(k.text);
             if (!(t->format() == k.format)) t->setFormat(k.format);
         }
@@ -444,7 +454,7 @@ namespace {
 void check_finite(const DisplayObject& object) {
     for (double v : {object.x(), object.y(), object.scaleX(), object.scaleY(), object.rotation(), object.alpha()})
         if (!std::isfinite(v)) __builtin_trap();
-    if (const auto* c = dynamic_cast<const Container*>(&object))
+    if (const Container* c = object.asContainer())
         for (const auto& child : c->children()) check_finite(*child);
 }
 
