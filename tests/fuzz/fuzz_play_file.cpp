@@ -1,6 +1,11 @@
 // A shared play file and a stored play string onto the boards of sports 14
 // and 5: the opened-file checks (parts, sport number), then the load steps
-// (keyframes, letters, objects section, pylons, drawings, layout).
+// (keyframes, letters, objects section, pylons, drawings, layout). A text that
+// names one of the two sports goes to that sport's board; one that names
+// neither (a stored play, another sport's file, most of what the fuzzer
+// makes) to sport 14's when its length is even, else to sport 5's.
+#include "animation/play_string.h"
+#include "formations/positions.h"
 #include "tests/fuzz/fuzz_board.h"
 
 using namespace tavlo;
@@ -9,19 +14,21 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { return fuzz::star
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text = fuzz::text_of(data, size);
-    for (int sport : {14, 5}) {
-        AppHarness& h = fuzz::board(sport);
-        SportsTavlo& app = *h.app;
-        app.istransform = true;  // let a layout in
-        app.opening.handle_external_list(text);
+    // The sport part, read as the opening reads it.
+    const std::vector<std::string_view> parts = split_views(text, '*');
+    const int named = parts.size() < 4 ? 0 : read_integer(parts[3]).value_or(0);
+    const int sport = named == 14 || named == 5 ? named : size % 2 == 0 ? 14 : 5;
+    AppHarness& h = fuzz::board(sport);
+    SportsTavlo& app = *h.app;
+    app.istransform = true;  // let a layout in
+    app.opening.handle_external_list(text);
+    fuzz::settle(h);
+    // The plays database's road, without checks; a text the file's road has
+    // loaded would only be loaded again.
+    if (check_shared_file(text, sport) != SharedFile::Load) {
+        app.play_string.load(text);
         fuzz::settle(h);
-        // The plays database's road, without checks; a text the file's road
-        // has loaded would only be loaded again.
-        if (check_shared_file(text, sport) != SharedFile::Load) {
-            app.play_string.load(text);
-            fuzz::settle(h);
-        }
-        fuzz::paint(h);
     }
+    fuzz::paint(h);
     return 0;
 }
