@@ -71,6 +71,9 @@ const QImage* Bitmap::Cache::prepare(const Image& image) {
         const QImage& pixels = native ? *q : source;
         const std::shared_ptr<const Ink>& known = image.impl()->ink;
         const std::shared_ptr<const Ink> ink = native && known && known->key == sourceKey ? known : inkOf(pixels);
+        // Kept with the picture: another bitmap showing it (a letter both
+        // teams wear) does not scan it again.
+        if (native && ink != known) image.impl()->ink = ink;
         used = ink->used;
         parts = ink->parts;
         inked = ink->inked;

@@ -27,7 +27,8 @@ QRect usedRect(const QImage& premultiplied, const QRect& within);
 struct Image::Impl {
     QImage image;  // Format_ARGB32_Premultiplied while drawn into, any format when decoded
     // Worked out by the decoder's worker, so that showing a decoded picture
-    // does not scan its pixels on the UI thread; stale once the picture changes.
+    // does not scan its pixels on the UI thread, else by the first bitmap that
+    // shows it; stale once the picture changes.
     std::shared_ptr<const Ink> ink;
 };
 
