@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <typeinfo>
 
 #include "platform/files/files.h"
@@ -65,7 +67,7 @@ struct Board {
     AspectRatio device_aspect = AspectRatio::Any;
     // Files of the documents and storage folders, by path inside them.
     std::map<std::string, Bytes> files;
-    std::string state;  // what every input starts from
+    std::uint64_t state = 0;  // what every input starts from, as a hash
     bool used = false;
 };
 
@@ -78,35 +80,54 @@ std::size_t inputs = 0, remade = 0;
 
 // --- the state, as text ---------------------------------------------------------
 
-// The state is compared as raw bytes; as text only to say what differs.
-bool readable = false;
+// The state is compared as a hash of its values; as text only to say what differs.
+struct State {
+    bool readable = false;
+    std::string text;
+    std::uint64_t hash = 0x9E3779B97F4A7C15u;
 
-void put(std::string& out, double v) {
-    if (!readable) {
-        out.append(reinterpret_cast<const char*>(&v), sizeof v);
-        return;
+    void mix(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        while (size > 0) {
+            std::uint64_t word = 0;
+            const std::size_t n = size < 8 ? size : 8;
+            std::memcpy(&word, bytes, n);
+            hash = (hash ^ word ^ (std::uint64_t(n) << 60)) * 0xFF51AFD7ED558CCDu;
+            hash ^= hash >> 32;
+            bytes += n;
+            size -= n;
+        }
     }
+    State& operator+=(std::string_view v) {
+        if (readable) text += v;
+        else mix(v.data(), v.size());
+        return *this;
+    }
+};
+
+void put(State& out, double v) {
+    if (!out.readable) return out.mix(&v, sizeof v);
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.17g ", v);
     out += buffer;
 }
-void put(std::string& out, int v) { put(out, static_cast<double>(v)); }
-void put(std::string& out, bool v) { out += v ? "T " : "F "; }
-void put(std::string& out, std::uint32_t v) { put(out, static_cast<double>(v)); }
-void put(std::string& out, std::int64_t v) { put(out, static_cast<double>(v)); }
-void put(std::string& out, const std::string& v) {
+void put(State& out, int v) { put(out, static_cast<double>(v)); }
+void put(State& out, bool v) { out += v ? "T " : "F "; }
+void put(State& out, std::uint32_t v) { put(out, static_cast<double>(v)); }
+void put(State& out, std::int64_t v) { put(out, static_cast<double>(v)); }
+void put(State& out, const std::string& v) {
     put(out, static_cast<double>(v.size()));
     out += v;
 }
 template <class T>
-void put(std::string& out, const std::vector<T>& v) {
+void put(State& out, const std::vector<T>& v) {
     out += "[";
     for (const T& e : v) put(out, e);
     out += "] ";
 }
 
 // A bitmap by its size and a grid of its pixels.
-void put_image(std::string& out, const Image& image) {
+void put_image(State& out, const Image& image) {
     if (image.isNull()) return out += "null ", void();
     put(out, image.width());
     put(out, image.height());
@@ -115,7 +136,7 @@ void put_image(std::string& out, const Image& image) {
             put(out, image.pixel(gx * image.width() / 8, gy * image.height() / 8));
 }
 
-void describe(std::string& out, const DisplayObject& o, int depth) {
+void describe(State& out, const DisplayObject& o, int depth) {
     // By the exact type: a dynamic_cast per kind would cost more than the rest.
     const std::type_info& type = typeid(o);
     put(out, depth);
@@ -145,7 +166,7 @@ void describe(std::string& out, const DisplayObject& o, int depth) {
     } else if (&type != &typeid(DisplayObject)) {
         c = o.asContainer();
     }
-    if (readable) out += "\n";
+    if (out.readable) out += "\n";
     if (c) {
         put(out, c->mouseChildren());
         put(out, c->numChildren());
@@ -205,9 +226,10 @@ std::map<std::string, Bytes> all_files() {
 bool is_store(const std::string& path) { return path.size() > 6 && path.compare(path.size() - 6, 6, ".store") == 0; }
 bool is_database(const std::string& path) { return path.size() > 3 && path.compare(path.size() - 3, 3, ".db") == 0; }
 
-std::string state_of(AppHarness& h, const std::map<std::string, Bytes>& files) {
+State state_of(AppHarness& h, const std::map<std::string, Bytes>& files, bool readable = false) {
     SportsTavlo& app = *h.app;
-    std::string out;
+    State out;
+    out.readable = readable;
     describe(out, *h.stage, 0);
 #define TAVLO_FIELD(f) put(out, app.f);
     TAVLO_FUZZ_FIELDS(TAVLO_FIELD)
@@ -289,7 +311,7 @@ void make(int sport, Board& b) {
     b.device_auto_orients = h.device.autoOrients();
     b.device_aspect = h.device.aspectRatio();
     b.files = all_files();
-    b.state = state_of(h, b.files);
+    b.state = state_of(h, b.files).hash;
 }
 
 // A path of all_files() as a path on disk.
@@ -428,17 +450,16 @@ AppHarness& board(int sport) {
         (void)cleanup;
     } else if (b.used) {
         put_back(b);
-        if (state_of(*b.h, all_files()) != b.state) {
+        if (state_of(*b.h, all_files()).hash != b.state) {
             if (std::getenv("TAVLO_FUZZ_RESETS")) {
-                readable = true;
-                const std::string now = state_of(*b.h, all_files());
+                const std::string now = state_of(*b.h, all_files(), true).text;
                 make(sport, b);
-                readable = false;
+                const std::string first = state_of(*b.h, all_files(), true).text;
                 std::size_t at = 0;
-                while (at < now.size() && at < b.state.size() && now[at] == b.state[at]) ++at;
-                const std::size_t line = b.state.rfind('\n', at) + 1;
+                while (at < now.size() && at < first.size() && now[at] == first[at]) ++at;
+                const std::size_t line = first.rfind('\n', at) + 1;
                 std::fprintf(stderr, "fuzz board %d made anew; first state:\n  %s\nnow:\n  %s\n", sport,
-                             b.state.substr(line, b.state.find('\n', at) - line).c_str(),
+                             first.substr(line, first.find('\n', at) - line).c_str(),
                              now.substr(line, now.find('\n', at) - line).c_str());
             }
             ++remade;
@@ -473,7 +494,7 @@ void paint(AppHarness& h) {
     // run alone and the same input run among others print the same.
     if (!std::getenv("TAVLO_FUZZ_TRACE")) return;
     // Without the board's folders, which each process names anew.
-    std::string state = state_of(h, all_files());
+    std::string state = state_of(h, all_files(), true).text;
     for (const std::string& folder : {h.dirs.documents(), h.dirs.data()})
         for (std::size_t at = state.find(folder); at != std::string::npos; at = state.find(folder, at))
             state.erase(at, folder.size());
