@@ -78,7 +78,7 @@ std::map<int, Board>& boards() {
 
 std::size_t inputs = 0, remade = 0;
 
-// --- the state, as text ---------------------------------------------------------
+// --- the state -------------------------------------------------------------------
 
 // The state is compared as a hash of its values; as text only to say what differs.
 struct State {
