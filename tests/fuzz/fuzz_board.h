@@ -35,6 +35,11 @@ void settle(AppHarness& h, double seconds = 1);
 // the end of the input on that board.
 void paint(AppHarness& h);
 
+// Which of the boards of sports 14 and 5 an input names no sport for goes
+// to: 14 for an even length, 5 for an odd one, so that one byte more or less
+// moves it to the other board.
+inline int sport_by_length(std::size_t size) { return size % 2 == 0 ? 14 : 5; }
+
 inline std::string text_of(const std::uint8_t* data, std::size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }

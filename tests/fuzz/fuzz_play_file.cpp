@@ -3,7 +3,7 @@
 // (keyframes, letters, objects section, pylons, drawings, layout). A text that
 // names one of the two sports goes to that sport's board; one that names
 // neither (a stored play, another sport's file, most of what the fuzzer
-// makes) to sport 14's when its length is even, else to sport 5's.
+// makes) to the board its length picks.
 #include "animation/play_string.h"
 #include "formations/positions.h"
 #include "tests/fuzz/fuzz_board.h"
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The sport part, read as the opening reads it.
     const std::vector<std::string_view> parts = split_views(text, '*');
     const int named = parts.size() < 4 ? 0 : read_integer(parts[3]).value_or(0);
-    const int sport = named == 14 || named == 5 ? named : size % 2 == 0 ? 14 : 5;
+    const int sport = named == 14 || named == 5 ? named : fuzz::sport_by_length(size);
     AppHarness& h = fuzz::board(sport);
     SportsTavlo& app = *h.app;
     app.istransform = true;  // let a layout in
