@@ -18,6 +18,8 @@ int sport_of(const std::vector<std::string_view>& parts) {
 
 }  // namespace
 
+int shared_file_sport(std::string_view text) { return sport_of(split_views(text, '*')); }
+
 SharedFile check_shared_file(std::string_view text, int sport) {
     const std::vector<std::string_view> parts = split_views(text, '*');
     const int file_sport = sport_of(parts);

@@ -16,6 +16,8 @@ class SportsTavlo;
 // cap), refused as another sport's, or refused as not compatible.
 enum class SharedFile { Load, IncorrectSport, Incompatible };
 SharedFile check_shared_file(std::string_view text, int sport);
+// The sport a shared file names in its fourth part: 0 when it names none.
+int shared_file_sport(std::string_view text);
 
 class Opening {
 public:

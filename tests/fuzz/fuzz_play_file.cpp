@@ -4,8 +4,6 @@
 // names one of the two sports goes to that sport's board; one that names
 // neither (a stored play, another sport's file, most of what the fuzzer
 // makes) to the board its length picks.
-#include "animation/play_string.h"
-#include "formations/positions.h"
 #include "tests/fuzz/fuzz_board.h"
 
 using namespace tavlo;
@@ -14,9 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { return fuzz::star
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text = fuzz::text_of(data, size);
-    // The sport part, read as the opening reads it.
-    const std::vector<std::string_view> parts = split_views(text, '*');
-    const int named = parts.size() < 4 ? 0 : read_integer(parts[3]).value_or(0);
+    const int named = shared_file_sport(text);
     const int sport = named == 14 || named == 5 ? named : fuzz::sport_by_length(size);
     AppHarness& h = fuzz::board(sport);
     SportsTavlo& app = *h.app;
